@@ -1,0 +1,236 @@
+#pragma once
+
+// The Morvex processor: owns every piece of sound state (parameters, slots, Sounds, voices,
+// modulation, effects) and is the one object the standalone layer hosts.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "BlockCoefficients.h"
+#include "EffectsUnit.h"
+#include "FourPoleFilter.h"
+#include "HallReverb.h"
+#include "LayerVoice.h"
+#include "SoundParams.h"
+#include "WavetableSlot.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class MorvexAudioProcessor : public juce::AudioProcessor,
+                             public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr int numSlots = 8;
+    static constexpr int numVoices = 24;
+    static constexpr int numEvoPoints = 32;
+
+    MorvexAudioProcessor();
+    ~MorvexAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "Morvex Transwave Engine"; }
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 2.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Evo curve mirror
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void syncEvoPointsFromParameters();
+    void setEvoPoint (int index, float value, bool curveB);
+    float evoCurveValue (float x, bool curveB) const;
+
+    // Wavetable slots
+    void loadSlotFromFile (const juce::File& file, int cycleSize, int slot);
+    bool loadSlotFromMemory (const juce::MemoryBlock& bytes, const juce::String& name, int cycleSize, int slot);
+    bool decodeWavetable (std::unique_ptr<juce::AudioFormatReader> reader, juce::MemoryBlock bytes,
+                          const juce::String& fileName, const juce::String& fullPath, int cycleSize, int slot);
+    float readSlotSample (int slot, float framePosition, double phase);
+    juce::String getSlotName (int slot);
+    int getSlotCycleSize (int slot);
+    int getSlotFrameCount (int slot);
+    bool isSlotLoaded (int slot);
+    float getSlotFramePosition (int slot) const;
+    float getSlotEvoPhase (int slot) const;
+    WavetableSlot& getSlot (int slot) { return slots[(size_t) juce::jlimit (0, numSlots - 1, slot)]; }
+
+    // Sounds
+    void setEditSound (int sound);
+    void storeSoundFromParameters (int sound);
+    void loadSoundIntoParameters (int sound);
+    void copySoundToAll();
+    void setParameterValue (const juce::String& id, float value);
+    bool isSoundOn (int sound) const;
+    int getEditSound() const { return editSound.load(); }
+    const SoundParams& getSound (int sound) const { return sounds[(size_t) juce::jlimit (0, 3, sound)]; }
+
+    // Notes
+    void handleNoteOn (int note, float velocity);
+    void handleNoteOff (int note);
+
+    // State and presets
+    void writeStateArchive (juce::MemoryBlock& dest, bool includeFolders);
+    bool readStateArchive (juce::InputStream& source, bool includeFolders);
+    bool savePresetFile (const juce::File& target);
+    bool loadPresetFile (const juce::File& file);
+
+    // Folders and window size
+    juce::File getPresetFolder() const;
+    static juce::File getDefaultPresetFolder();
+    static juce::File getDefaultSampleFolder();
+    void setGuiWidth (int width);
+    int getGuiWidth() const;
+    int getGuiHeight() const;
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() { return apvts; }
+    const LayerVoice& getVoice (int v) const { return voices[(size_t) juce::jlimit (0, numVoices - 1, v)]; }
+    double getSampleRateInUse() const { return currentSampleRate; }
+    int getScratchBufferSize() const { return scratchBuffer.getNumSamples(); }
+    int getScratchBufferChannels() const { return scratchBuffer.getNumChannels(); }
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    std::atomic<int> activeSlot { 0 };
+    std::array<std::atomic<float>, numEvoPoints> evoCurveA, evoCurveB;
+    std::array<std::atomic<float>, numSlots> framePositionDisplay, evoPhaseDisplay;
+    std::atomic<bool> restoringState { false };
+
+    std::array<WavetableSlot, numSlots> slots;
+    std::array<SoundParams, morvex::numSounds> sounds;
+
+    std::array<std::atomic<float>*, 4> soundOnValues {}, soundLowValues {}, soundHighValues {}, soundGainValues {};
+    std::array<BlockCoefficients, morvex::numSounds> soundCoefficients;
+
+    // Atomic so the block and a Sound swap agree on which Sound is edited.
+    std::atomic<int> editSound { 0 };
+    std::atomic<bool> soundSwapBusy { false };
+    bool soundsInitialised = false;
+
+    std::array<LayerVoice, numVoices> voices;
+    double currentSampleRate = 44100.0;
+    HallReverb sendReverb;
+    float limiterGain = 1.0f;
+    FourPoleFilter noiseFilter;
+    EffectsUnit effects;
+
+    std::atomic<float>* fxAlgoValue = nullptr;
+    std::atomic<float>* fxVariationValue = nullptr;
+    std::atomic<float>* fxMixValue = nullptr;
+    std::atomic<float>* revVariationValue = nullptr;
+    std::atomic<float>* revAmountValue = nullptr;
+    std::array<std::atomic<float>*, 4> fxBusAValues {}, fxBusBValues {};
+
+    int lastRevVariation = -1;
+    std::atomic<float> pitchBend { 0.0f };
+    std::atomic<float> modWheel { 0.0f };
+    std::atomic<float> channelPressure { 0.0f };
+    double vibratoPhase = 0.0;
+    float vibratoValue = 0.0f;
+    std::atomic<float> footController { 0.0f };
+    std::atomic<float> sustainPedal { 0.0f };
+    std::atomic<float> sostenutoPedal { 0.0f };
+    std::atomic<float> sys1Controller { 0.0f };
+    std::atomic<float> sys2Controller { 0.0f };
+    std::atomic<float> patchSelect { 0.0f };
+
+    std::atomic<float>* bendRangeValue = nullptr;
+    std::atomic<float>* arpKeyboardValue = nullptr;
+    std::atomic<float>* lfoSyncValue = nullptr;
+    std::atomic<float>* noiseRateValue = nullptr;
+    std::atomic<float>* noiseSyncValue = nullptr;
+    std::atomic<float>* velCurveValue = nullptr;
+    std::atomic<float>* waveModSrcAValue = nullptr;
+    std::atomic<float>* waveModSrcBValue = nullptr;
+    std::atomic<float>* pitchModSrcAValue = nullptr;
+    std::atomic<float>* pitchModSrcBValue = nullptr;
+    std::atomic<float>* pitchModAmtAValue = nullptr;
+    std::atomic<float>* pitchModAmtBValue = nullptr;
+    std::atomic<float>* filtModSrcAValue = nullptr;
+    std::atomic<float>* filtModSrcBValue = nullptr;
+    std::atomic<float>* filtModAmtAValue = nullptr;
+    std::atomic<float>* filtModAmtBValue = nullptr;
+    std::atomic<float>* oscAOnValue = nullptr;
+    std::atomic<float>* oscBOnValue = nullptr;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> gainSmoother;
+    juce::AudioBuffer<float> scratchBuffer;
+    double pitchLfoPhase = 0.0;
+    double filterLfoPhase = 0.0;
+
+    // Main value pointers, one per engine parameter, in the order they are looked up.
+    enum MainParam
+    {
+        pEvoTime, pEvoStepped, pEvoSteppedB, pEvoLFORate, pEvoLFODepth, pPosLFORate, pPosLFODepth,
+        pAttack, pDecay, pSustain, pRelease, pGain, pBitCrush, pGrit, pDetune, pPitchLFO, pPitchLFORate,
+        pNoiseFreq, pNoiseQ, pNoiseFilterType, pScanStyle, pScanStyleB, pJumpProb, pFilterFreq, pFilterQ,
+        pFilterAtt, pFilterDec, pFilterSus, pFilterRel, pFilterEnvAmt, pFilterLFODep, pPitchEnvAmt,
+        pPitchEnvDec, pOscMix, pSpread, pStereoWidth, pUniDetune, pStereoPhase, pRingMod, pAttack2,
+        pDecay2, pSustain2, pRelease2, pOctaveA, pOctaveB, pGlide, pMono, pNoiseLevel, pFrameInterp,
+        pVelToFrame, pEvoPhaseCarry, pTwAtt, pTwDec, pTwSus, pTwRel, pTwAmt, pTwVelAmt, pAmpVelAmt,
+        pFrameSnap, pTwToFilter, pEvoBPhaseOff, pEvoPhaseOff, pEvoSlew, pEvoSlewB, pKeytrack, pEvoTimeB,
+        pEvoRestart, pWtSmooth, pWtSmoothB, pTuneA, pTuneB, pFineA, pFineB, pWaveStartA, pWaveStartB,
+        pWaveModA, pWaveModB, pLevelA, pLevelB, pPanA, pPanB, pFilterKeytrack, pFilterType, pLfoShape,
+        pLfoSpeed, pMorvM, pMorvR, pMorvV, pMorvE, pMorvX, pMorvXDest, pArpOn, pArpMode, pArpRange,
+        pArpRate, pTempo, pArpGate, pEnvMode,
+        numMainParams
+    };
+    static const char* const mainParamIds[numMainParams];
+    std::array<std::atomic<float>*, numMainParams> mainValues {};
+
+    // Per-Sound value pointers in the index order of SoundParams::values.
+    std::array<std::atomic<float>*, morvex::numSoundValues> soundValuePointers {};
+    std::array<juce::RangedAudioParameter*, morvex::numSoundValues> soundParameters {};
+    std::array<juce::RangedAudioParameter*, numEvoPoints> evoPointParametersA {}, evoPointParametersB {};
+
+    // Arpeggiator
+    juce::SortedSet<int> heldNotes;
+    std::vector<int> pattern;
+    int stepCounter = 0;
+    double samplesToNextStep = 0.0;
+    int arpNote = -1;
+    float arpVelocity = 0.8f;
+    double samplesToNoteOff = 0.0;
+
+    float filterLfoValue = 0.0f;
+    float pitchLfoValue = 0.0f;
+    double lastNoteFrequency = 0.0;
+    std::array<double, numVoices * 2> voiceLfoPhases {};
+
+    juce::String sampleFolder, presetFolder, presetName;
+
+    // Set by a successful wavetable load on the message thread; the next block silences
+    // every voice before its MIDI, so only the audio thread writes voice records.
+    std::atomic<bool> silenceVoicesRequested { false };
+
+    // Reads a raw value pointer, or the fallback when the parameter does not exist.
+    static float readValue (const std::atomic<float>* p, float fallback = 0.0f)
+    {
+        return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
+    }
+    float mainValue (MainParam p, float fallback = 0.0f) const { return readValue (mainValues[(size_t) p], fallback); }
+
+private:
+    void silenceAllVoices();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvexAudioProcessor)
+};
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

@@ -1,0 +1,99 @@
+#include "MorvexAudioProcessor.h"
+#include "ParameterHelpers.h"
+
+using namespace morvex;
+
+void MorvexAudioProcessor::storeSoundFromParameters (int sound)
+{
+    if (sound < 0 || sound >= numSounds)
+        return;
+
+    auto& s = sounds[(size_t) sound];
+    for (int i = 0; i < numSoundValues; ++i)
+    {
+        if (auto* p = soundValuePointers[(size_t) i])
+            s.values[(size_t) i] = p->load (std::memory_order_relaxed);
+        else if (i < sv::waveModSrcA)
+            s.values[(size_t) i] = soundConstructionValue (i);
+    }
+    for (int i = 0; i < numEvoPoints; ++i)
+    {
+        s.curveA[(size_t) i] = evoCurveA[(size_t) i].load (std::memory_order_relaxed);
+        s.curveB[(size_t) i] = evoCurveB[(size_t) i].load (std::memory_order_relaxed);
+    }
+}
+
+void MorvexAudioProcessor::setParameterValue (const juce::String& id, float value)
+{
+    if (auto* p = apvts.getParameter (id))
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+void MorvexAudioProcessor::loadSoundIntoParameters (int sound)
+{
+    if (sound < 0 || sound >= numSounds)
+        return;
+
+    // Copy first: the parameter notifications below must not see a record that changes under them.
+    const SoundParams s = sounds[(size_t) sound];
+
+    auto load = [this, &s] (int i) { setParameterValue (soundValueIds[i], s.values[(size_t) i]); };
+
+    for (int i = 0; i <= 33; ++i) load (i);
+    load (37);
+    load (34);
+    load (35);
+    load (36);
+    for (int i = 38; i <= 75; ++i) load (i);
+    for (int i = 78; i <= 87; ++i) load (i);
+    load (76);
+    load (77);
+
+    for (int i = 0; i < numEvoPoints; ++i)
+    {
+        setParameterValue (evoPointIdentifier (i, false), s.curveA[(size_t) i]);
+        setParameterValue (evoPointIdentifier (i, true), s.curveB[(size_t) i]);
+        evoCurveA[(size_t) i].exchange (s.curveA[(size_t) i]);
+        evoCurveB[(size_t) i].exchange (s.curveB[(size_t) i]);
+    }
+}
+
+void MorvexAudioProcessor::setEditSound (int sound)
+{
+    sound = juce::jlimit (0, numSounds - 1, sound);
+    if (sound == editSound.load())
+        return;
+
+    // The flag goes up before anything changes; the block skips its store while it is up
+    // and also when editSound moved during the block (see processBlock).
+    soundSwapBusy.exchange (true);
+    storeSoundFromParameters (editSound.load());
+    editSound.exchange (sound);
+    loadSoundIntoParameters (sound);
+    soundSwapBusy.exchange (false);
+}
+
+void MorvexAudioProcessor::copySoundToAll()
+{
+    const int edit = editSound.load();
+    storeSoundFromParameters (edit);
+    const auto& src = sounds[(size_t) edit];
+    for (int k = 0; k < numSounds; ++k)
+    {
+        if (k == edit)
+            continue;
+        auto& dst = sounds[(size_t) k];
+        dst.values = src.values;
+        dst.curveA = src.curveA;
+        dst.curveB = src.curveB;
+    }
+}
+
+bool MorvexAudioProcessor::isSoundOn (int sound) const
+{
+    if (sound < 0 || sound > 3)
+        return false;
+    if (auto* p = soundOnValues[(size_t) sound])
+        return p->load() > 0.5f;
+    return sound == 0;
+}

@@ -1,0 +1,10 @@
+#include "MorvexAudioProcessor.h"
+
+void MorvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+}
+
+void MorvexAudioProcessor::setStateInformation (const void*, int)
+{
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test through CTest.
+# Tests that need a display run under xvfb-run.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/deps.sh googletest libgtest-dev xvfb xauth clang libclang-rt-14-dev
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEX_BUILD_TESTS=ON -DMORVEX_BUILD_BENCH=ON
+cmake --build build-test --parallel "$(nproc)"
+
+cd build-test
+xvfb-run -a ctest --output-on-failure --parallel "$(nproc)"
