@@ -1,0 +1,190 @@
+#pragma once
+
+// Helpers for the state tests: taking archives apart and putting them back together, and a
+// snapshot of everything a restore may change, to prove that a refused read changed nothing.
+
+#include <gtest/gtest.h>
+
+#include "MorvexAudioProcessor.h"
+#include "TestWavetables.h"
+
+#include <utility>
+#include <vector>
+
+namespace state_testing
+{
+struct Entry
+{
+    juce::String name;
+    juce::MemoryBlock bytes;
+};
+using Entries = std::vector<Entry>;
+
+inline Entries entriesOf (const juce::MemoryBlock& archive)
+{
+    juce::MemoryInputStream in (archive, false);
+    juce::ZipFile zip (in);
+    Entries entries;
+    for (int i = 0; i < zip.getNumEntries(); ++i)
+    {
+        Entry e { zip.getEntry (i)->filename, {} };
+        std::unique_ptr<juce::InputStream> s (zip.createStreamForEntry (i));
+        if (s != nullptr)
+            s->readIntoMemoryBlock (e.bytes);
+        entries.push_back (std::move (e));
+    }
+    return entries;
+}
+
+inline juce::MemoryBlock zipOf (const Entries& entries, int compressionLevel = 9)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& e : entries)
+        builder.addEntry (new juce::MemoryInputStream (e.bytes, true), compressionLevel, e.name, juce::Time::getCurrentTime());
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        builder.writeToStream (out, nullptr);
+    }
+    return block;
+}
+
+inline Entry* findEntry (Entries& entries, const juce::String& name)
+{
+    for (auto& e : entries)
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
+
+inline juce::MemoryBlock textBytes (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+inline std::unique_ptr<juce::XmlElement> stateXmlOf (const Entries& entries)
+{
+    for (const auto& e : entries)
+        if (e.name == "state.xml")
+            return juce::XmlDocument::parse (e.bytes.toString());
+    return nullptr;
+}
+
+inline void setStateXml (Entries& entries, const juce::XmlElement& xml)
+{
+    auto* e = findEntry (entries, "state.xml");
+    ASSERT_NE (e, nullptr);
+    e->bytes = textBytes (xml.toString());
+}
+
+inline bool readArchive (MorvexAudioProcessor& p, const juce::MemoryBlock& archive, bool includeFolders = true)
+{
+    juce::MemoryInputStream in (archive, false);
+    return p.readStateArchive (in, includeFolders);
+}
+
+inline juce::MemoryBlock hostState (MorvexAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+// A mono file of the given length, a different ramp per seed so files can be told apart.
+inline juce::MemoryBlock wavetableFile (int samples, int seed,
+                                        testing_support::AudioFileKind kind = testing_support::AudioFileKind::wav)
+{
+    std::vector<float> data ((size_t) samples);
+    for (int i = 0; i < samples; ++i)
+        data[(size_t) i] = (float) std::sin (0.001 * (seed + 1) * i) * 0.5f;
+    return testing_support::encodeAudio ({ data }, kind);
+}
+
+struct SlotCopy
+{
+    bool loaded = false;
+    juce::String fileName;
+    int cycleSize = 0, frameCount = 0;
+    juce::MemoryBlock fileData;
+    bool operator== (const SlotCopy& o) const
+    {
+        return loaded == o.loaded && fileName == o.fileName && cycleSize == o.cycleSize
+               && frameCount == o.frameCount && fileData == o.fileData;
+    }
+};
+
+inline SlotCopy slotCopy (MorvexAudioProcessor& p, int slot)
+{
+    auto& s = p.getSlot (slot);
+    const juce::ScopedLock sl (s.lock);
+    return { s.loaded, s.fileName, s.cycleSize, s.frameCount, s.fileData };
+}
+
+// Everything a restore may touch.
+struct Snapshot
+{
+    explicit Snapshot (MorvexAudioProcessor& p)
+    {
+        for (auto* param : p.getParameters())
+            parameters.push_back (param->getValue());
+        for (int k = 0; k < 4; ++k)
+            sounds.push_back (p.getSound (k));
+        for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
+            slots.push_back (slotCopy (p, n));
+        for (int i = 0; i < 32; ++i)
+            curves.push_back ({ p.evoCurveA[(size_t) i].load(), p.evoCurveB[(size_t) i].load() });
+        folders = { p.sampleFolder, p.presetFolder, p.presetName };
+        editSound = p.getEditSound();
+        activeSlot = p.activeSlot.load();
+        soundsInitialised = p.soundsInitialised;
+    }
+
+    std::vector<float> parameters;
+    std::vector<SoundParams> sounds;
+    std::vector<SlotCopy> slots;
+    std::vector<std::pair<float, float>> curves;
+    juce::StringArray folders;
+    int editSound = 0, activeSlot = 0;
+    bool soundsInitialised = false;
+};
+
+inline void expectSameSound (const SoundParams& a, const SoundParams& b)
+{
+    EXPECT_EQ (a.values, b.values);
+    EXPECT_EQ (a.curveA, b.curveA);
+    EXPECT_EQ (a.curveB, b.curveB);
+    EXPECT_EQ (a.enabled, b.enabled);
+    EXPECT_EQ (a.lowKey, b.lowKey);
+    EXPECT_EQ (a.highKey, b.highKey);
+    EXPECT_EQ (a.layerGain, b.layerGain);
+}
+
+inline void expectUnchanged (const Snapshot& before, MorvexAudioProcessor& p)
+{
+    const Snapshot after (p);
+    EXPECT_EQ (before.parameters, after.parameters);
+    for (size_t k = 0; k < before.sounds.size(); ++k)
+        expectSameSound (before.sounds[k], after.sounds[k]);
+    for (size_t n = 0; n < before.slots.size(); ++n)
+        EXPECT_TRUE (before.slots[n] == after.slots[n]) << "slot " << n;
+    EXPECT_EQ (before.curves, after.curves);
+    EXPECT_EQ (before.folders, after.folders);
+    EXPECT_EQ (before.editSound, after.editSound);
+    EXPECT_EQ (before.activeSlot, after.activeSlot);
+    EXPECT_EQ (before.soundsInitialised, after.soundsInitialised);
+    EXPECT_FALSE (p.restoringState.load());
+}
+
+inline float parameterValue (MorvexAudioProcessor& p, const juce::String& id)
+{
+    auto* v = p.apvts.getRawParameterValue (id);
+    return v != nullptr ? v->load() : std::numeric_limits<float>::quiet_NaN();
+}
+
+inline void setParameter (MorvexAudioProcessor& p, const juce::String& id, float plainValue)
+{
+    auto* param = p.apvts.getParameter (id);
+    ASSERT_NE (param, nullptr) << id;
+    param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
+}
+} // namespace state_testing
