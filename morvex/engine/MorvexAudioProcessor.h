@@ -91,11 +91,15 @@ public:
     bool readStateArchive (juce::InputStream& source, bool includeFolders);
     bool savePresetFile (const juce::File& target);
     bool loadPresetFile (const juce::File& file);
+    std::unique_ptr<juce::XmlElement> writeSoundsXml() const;
+    void readSoundsXml (const juce::XmlElement* soundsElement);
+    static void parseCurvePoints (const juce::String& text, float* curve);
 
     // Folders and window size
     juce::File getPresetFolder() const;
     static juce::File getDefaultPresetFolder();
     static juce::File getDefaultSampleFolder();
+    static juce::File getDefaultWavetableFolder(); // listed when it exists, never created
     void setGuiWidth (int width);
     int getGuiWidth() const;
     int getGuiHeight() const;
