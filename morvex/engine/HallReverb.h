@@ -1,11 +1,93 @@
 #pragma once
 
-// Placeholder until the hall reverb is built.
+// Stereo feedback delay network: four allpass diffusers per input channel feed eight
+// modulated delay lines, mixed back through an eight-line Householder reflection with
+// one-pole damping. The left input feeds the even lines, which sum to the right output (and
+// vice versa), so the first echoes cross sides. Settings glide with a 20 ms time constant.
+// Used as Morvex's send reverb and as the reverb of the insert-effect unit.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct ReverbSettings
+{
+    float size = 1.0f;         // scale of the line delays
+    float feedbackGain = 0.8f;
+    float damping = 0.4f;      // 0..1
+    float modRate = 0.25f;     // Hz
+    float modDepth = 4.0f;     // samples
+
+    bool isFinite() const;
+};
+
 class HallReverb
 {
 public:
-    void prepare (double sampleRate) { rate = sampleRate; }
+    static constexpr int numLines = 8;
+    static constexpr int numDiffusers = 4;
+
+    // Line delays at size 1 and the diffuser delays of each channel, in processing order.
+    static const std::array<float, numLines> lineDelaysMs;
+    static const std::array<double, numDiffusers> diffuserDelaysMs;
+
+    // Accepted device rates; prepare refuses anything else and changes nothing.
+    static constexpr double minSampleRate = 1.0;
+    static constexpr double maxSampleRate = 1.0e6;
+
+    HallReverb();
+
+    // Sizes the lines and diffusers for the rate (the only allocating call) and clears them.
+    bool prepare (double sampleRate);
+
+    // Empties lines and diffusers and resets positions and modulation phases; keeps settings.
+    void clear();
+
+    // One stereo sample in place; level 0..1 is the wet share (1 = reverb only). Unprepared,
+    // or with level <= 1e-4 (or NaN), the sample passes and nothing moves. A non-finite input
+    // sample counts as silence.
+    void process (float& left, float& right, float level);
+
+    // The settings to glide towards; a set with a non-finite value is refused.
+    bool setTargetSettings (const ReverbSettings& settings);
+    // Current and target at once, no glide; a set with a non-finite value is refused.
+    bool setSettings (const ReverbSettings& settings);
+
+    const ReverbSettings& getCurrentSettings() const { return currentSettings; }
+    const ReverbSettings& getTargetSettings() const { return targetSettings; }
+    int getLineLength() const { return lineLength; }
+    int getDiffuserLength (int channel, int stage) const;
+    double getSampleRate() const { return sampleRate; }
 
 private:
-    double rate = 44100.0;
+    struct Diffuser
+    {
+        std::vector<float> buffer;
+        int32_t index = 0;
+
+        float process (float x);
+    };
+
+    std::array<std::vector<float>, numLines> lines;
+    std::array<int32_t, numLines> lineWriteIndex {};
+    std::array<float, numLines> lineDamp {};
+    std::array<double, numLines> lineModPhase {};
+    std::array<std::array<Diffuser, numDiffusers>, 2> diffusers;
+    int32_t lineLength = 0;
+    double sampleRate = 44100.0;
+    ReverbSettings currentSettings;
+    ReverbSettings targetSettings;
+
+    // Rate constants computed by prepare: the glide step and each line's delay at size 1.
+    float glideCoefficient = 0.0f;
+    std::array<double, numLines> lineDelaySamples {};
 };
+
+// Rows of the insert reverbs (fxAlgo 1..8 use row fxAlgo - 1) and of the send variations
+// (row = revVariation).
+extern const std::array<ReverbSettings, 8> insertReverbRows;
+extern const std::array<ReverbSettings, 8> sendReverbRows;
+
+// Copies send row clamp(variation, 0, 7) into the reverb's target settings only, so the
+// reverb glides to it.
+void applySendReverbVariation (HallReverb& reverb, int variation);
