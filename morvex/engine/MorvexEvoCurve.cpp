@@ -43,7 +43,7 @@ void MorvexAudioProcessor::setEvoPoint (int index, float value, bool curveB)
 
 float MorvexAudioProcessor::evoCurveValue (float x, bool curveB) const
 {
-    const float p = x < 0.0f ? 0.0f : juce::jmin (x, 1.0f) * 31.0f;
+    const float p = x > 0.0f ? juce::jmin (x, 1.0f) * 31.0f : 0.0f; // NaN reads point 0 too
     const int i = p > 0.0f ? (int) p : 0;
     const int index = juce::jmin (i, 31);
     const int next = juce::jmin (i + 1, 31);

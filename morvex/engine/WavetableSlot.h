@@ -3,8 +3,12 @@
 // One loaded wavetable: single-cycle frames cut from an audio file, quantised to 16-bit
 // steps at load time so the render reads them without conversion. Every field is guarded
 // by the slot's lock; the render holds it for a whole block, a loader only for the swap.
+//
+// The loaders are free functions on a slot so that every instrument owning slots shares
+// one decoder; the owner decides what else a successful load means (e.g. silencing voices).
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <memory>
 #include <vector>
 
 struct WavetableSlot
@@ -20,5 +24,50 @@ struct WavetableSlot
     juce::CriticalSection lock;
 };
 
+// Longest wavetable a load accepts, in samples of one channel. The length comes from the
+// file's header, so it is checked before anything of that size is allocated.
+constexpr juce::int64 maxWavetableSamples = 16777216;
+
+// Most channels a wavetable file may have (only the first is used).
+constexpr int maxWavetableChannels = 64;
+
+// Largest file a load reads: the longest wavetable at 8 bytes per sample (e.g. 32-bit
+// stereo) with room for the header and metadata chunks.
+constexpr juce::int64 maxWavetableFileBytes = maxWavetableSamples * 8 + 1024 * 1024;
+
+// round (x * 32767) / 32767, clamped to -1 .. 1; NaN gives 0.
 float quantizeTo16Bit (float x);
+
+// The sample at framePosition (frame index with fraction, crossfading neighbouring frames)
+// and phase (0 .. 1 within the cycle). Takes no lock: the caller holds the slot's lock.
+// Positions outside 0 .. frameCount - 1 are clamped, phases outside 0 .. 1 wrap, and
+// non-finite values read position 0 / phase 0, so no input reads outside the frames.
 float readFrameSample (const WavetableSlot& slot, float framePosition, double phase, bool interpolate, float smooth);
+
+// readFrameSample without interpolation or smoothing, inside the slot's lock.
+float readSlotSampleLocked (WavetableSlot& slot, float framePosition, double phase);
+
+// The last component of a path or name, split at '/' and '\\'.
+juce::String wavetableFileName (const juce::String& pathOrName);
+
+// A file name without its extension: "pad.wav" -> "pad", "my.pad.wav" -> "my.pad";
+// a name without a dot, or whose only dot is its first character, stays as it is.
+juce::String wavetableDisplayName (const juce::String& fileName);
+
+// Reads the reader's first channel, cuts it into frames of the requested cycle size
+// (16 .. the file's length), quantises them and swaps them into the slot together with the
+// names and the bytes. The reader may stream from bytes: it is released before the bytes
+// move into the slot. Returns false, leaving the slot as it was, for a missing reader, more
+// than maxWavetableChannels channels or 64 bits, a length <= 0 or above maxWavetableSamples,
+// a failed read or fewer samples than one frame.
+bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFormatReader> reader,
+                              juce::MemoryBlock bytes, const juce::String& fileName,
+                              const juce::String& fullPath, int requestedCycleSize);
+
+// Loads a file from disk: the format is chosen by its extension among the basic formats and
+// decoded from the bytes read, so the frames and the stored bytes always agree. Both loaders
+// refuse more than maxWavetableFileBytes.
+bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSize);
+
+// Loads a file held in memory (e.g. a state archive entry), trying every basic format in turn.
+bool loadWavetableMemory (WavetableSlot& slot, const juce::MemoryBlock& bytes, const juce::String& name, int cycleSize);

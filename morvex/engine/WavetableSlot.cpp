@@ -1,0 +1,209 @@
+#include "WavetableSlot.h"
+
+#include <cmath>
+#include <new>
+#include <utility>
+
+float quantizeTo16Bit (float x)
+{
+    if (std::isnan (x))
+        return 0.0f;
+    return juce::jlimit (-1.0f, 1.0f, std::round (x * 32767.0f) / 32767.0f);
+}
+
+float readFrameSample (const WavetableSlot& slot, float framePosition, double phase, bool interpolate, float smooth)
+{
+    const int available = juce::jmin (slot.frameCount, (int) slot.frames.size());
+    const int n = slot.cycleSize;
+    if (available <= 0 || n <= 0)
+        return 0.0f;
+
+    const int last = available - 1;
+    if (! (framePosition > 0.0f)) // also NaN
+        framePosition = 0.0f;
+    else if (framePosition > (float) last)
+        framePosition = (float) last;
+
+    const int i0 = juce::jmin ((int) framePosition, last);
+    const int i1 = juce::jmin (i0 + 1, last);
+    const float t = framePosition - (float) i0;
+    const auto& frame0 = slot.frames[(size_t) i0];
+    const auto& frame1 = slot.frames[(size_t) i1];
+    if ((int) frame0.size() < n || (int) frame1.size() < n)
+        return 0.0f;
+
+    // The cycle repeats, so a phase outside 0 .. 1 wraps; 1 itself is kept (it reads the
+    // cycle start and fades to zero like the cycle end).
+    if (! (phase >= 0.0 && phase <= 1.0))
+        phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0;
+
+    const double x = (double) n * phase;
+    float result;
+
+    if (interpolate)
+    {
+        const int k = (int) (float) x;
+        const int j0 = k % n;
+        const int j1 = (j0 + 1) % n;
+        const float u = (float) (x - (double) k);
+        const float s0 = frame0[(size_t) j0] + (frame0[(size_t) j1] - frame0[(size_t) j0]) * u;
+        const float s1 = frame1[(size_t) j0] + (frame1[(size_t) j1] - frame1[(size_t) j0]) * u;
+        result = s0 + (s1 - s0) * t;
+    }
+    else
+    {
+        const int j = juce::jlimit (0, n - 1, (int) x % n);
+        result = frame0[(size_t) j] + (frame1[(size_t) j] - frame0[(size_t) j]) * t;
+    }
+
+    // Fade both cycle ends to zero so frames whose ends do not meet do not click.
+    if (smooth > 0.001f)
+    {
+        const float w = 0.15f * smooth;
+        if (phase < w)
+            result *= (float) phase / w;
+        else if (phase > 1.0 - w)
+            result *= (float) (1.0 - phase) / w;
+    }
+
+    return result;
+}
+
+float readSlotSampleLocked (WavetableSlot& slot, float framePosition, double phase)
+{
+    const juce::ScopedLock sl (slot.lock);
+    return readFrameSample (slot, framePosition, phase, false, 0.0f);
+}
+
+juce::String wavetableFileName (const juce::String& pathOrName)
+{
+    const int cut = juce::jmax (pathOrName.lastIndexOfChar ('/'), pathOrName.lastIndexOfChar ('\\'));
+    return pathOrName.substring (cut + 1);
+}
+
+juce::String wavetableDisplayName (const juce::String& fileName)
+{
+    const auto name = wavetableFileName (fileName);
+    const int dot = name.lastIndexOfChar ('.');
+    return dot >= 1 ? name.substring (0, dot) : name;
+}
+
+bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFormatReader> reader,
+                              juce::MemoryBlock bytes, const juce::String& fileName,
+                              const juce::String& fullPath, int requestedCycleSize)
+{
+    // The framework's WAV and AIFF readers never finish a read whose frames are wider than
+    // their few-KiB buffer, so headers claiming very many channels or bits are refused.
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxWavetableChannels
+        || reader->bitsPerSample > 64)
+        return false;
+
+    // The header's claim, checked before a buffer of that size exists.
+    const juce::int64 claimedLength = reader->lengthInSamples;
+    if (claimedLength <= 0 || claimedLength > maxWavetableSamples)
+        return false;
+
+    const int length = (int) claimedLength;
+    const int cycle = requestedCycleSize < 16 ? 16 : juce::jmin (requestedCycleSize, juce::jmax (length, 16));
+    const int frameCount = length / cycle;
+    if (frameCount < 1)
+        return false;
+
+    std::vector<std::vector<float>> newFrames;
+    try
+    {
+        juce::AudioBuffer<float> buffer (1, length);
+        buffer.clear(); // readers leave bit depths they do not know unwritten
+        if (! reader->read (&buffer, 0, length, 0, true, true))
+            return false;
+        reader.reset();
+
+        const float* samples = buffer.getReadPointer (0);
+        newFrames.resize ((size_t) frameCount);
+        for (int i = 0; i < frameCount; ++i)
+        {
+            auto& frame = newFrames[(size_t) i];
+            frame.resize ((size_t) cycle);
+            for (int j = 0; j < cycle; ++j)
+                frame[(size_t) j] = quantizeTo16Bit (samples[(size_t) i * (size_t) cycle + (size_t) j]);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+
+    const auto name = wavetableFileName (fileName);
+    const auto display = wavetableDisplayName (name);
+
+    {
+        const juce::ScopedLock sl (slot.lock);
+        slot.frames.swap (newFrames);
+        slot.frameCount = frameCount;
+        slot.cycleSize = cycle;
+        slot.loaded = true;
+        slot.displayName = display;
+        slot.fullPath = fullPath;
+        slot.fileName = name;
+        std::swap (slot.fileData, bytes);
+    }
+
+    // The previous frames and bytes are released here, outside the lock.
+    return true;
+}
+
+namespace
+{
+// A reader over the bytes (which must outlive it) from the first basic format that accepts
+// them; with a file, only the formats that handle its extension are tried.
+std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormatManager& formats,
+                                                               const juce::MemoryBlock& bytes,
+                                                               const juce::File* file)
+{
+    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes)
+        return {};
+
+    for (int i = 0; i < formats.getNumKnownFormats(); ++i)
+    {
+        auto* format = formats.getKnownFormat (i);
+        if (file != nullptr && ! format->canHandleFile (*file))
+            continue;
+
+        auto stream = std::make_unique<juce::MemoryInputStream> (bytes, false);
+        if (auto* reader = format->createReaderFor (stream.get(), false))
+        {
+            stream.release(); // now owned by the reader
+            return std::unique_ptr<juce::AudioFormatReader> (reader);
+        }
+    }
+    return {};
+}
+} // namespace
+
+bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSize)
+{
+    juce::MemoryBlock data;
+    if (! file.existsAsFile() || file.getSize() > maxWavetableFileBytes || ! file.loadFileAsData (data))
+        return false;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto reader = createReaderForBytes (formats, data, &file);
+    if (reader == nullptr)
+        return false;
+
+    // Moving the block keeps its storage, which the reader streams from.
+    return decodeWavetableIntoSlot (slot, std::move (reader), std::move (data), file.getFileName(),
+                                    file.getFullPathName(), cycleSize);
+}
+
+bool loadWavetableMemory (WavetableSlot& slot, const juce::MemoryBlock& bytes, const juce::String& name, int cycleSize)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto reader = createReaderForBytes (formats, bytes, nullptr);
+    if (reader == nullptr)
+        return false;
+
+    return decodeWavetableIntoSlot (slot, std::move (reader), bytes, name, {}, cycleSize);
+}
