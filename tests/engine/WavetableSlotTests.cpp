@@ -1,0 +1,655 @@
+#include <gtest/gtest.h>
+
+#include "AllocationGuard.h"
+#include "MorvexAudioProcessor.h"
+#include "TestWavetables.h"
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <thread>
+
+using testing_support::AudioFileKind;
+using testing_support::encodeAudio;
+
+namespace
+{
+constexpr float nanValue = std::numeric_limits<float>::quiet_NaN();
+constexpr float infValue = std::numeric_limits<float>::infinity();
+
+// Sample i is (i mod 2001 - 1000) / 32767: exact 16-bit steps, distinct within a frame.
+float stepSample (int i) { return (float) (i % 2001 - 1000) / 32767.0f; }
+
+std::vector<float> stepSamples (int length)
+{
+    std::vector<float> s ((size_t) length);
+    for (int i = 0; i < length; ++i)
+        s[(size_t) i] = stepSample (i);
+    return s;
+}
+
+// 32-bit float WAV keeps sample values exact, so the decoder's own quantisation is visible.
+juce::MemoryBlock floatWav (const std::vector<float>& samples) { return encodeAudio ({ samples }, AudioFileKind::wav, 32); }
+
+// A WAV header (PCM) whose data chunk claims the given number of sample frames; none of
+// the data follows.
+juce::MemoryBlock wavHeaderClaiming (juce::uint32 samples, int channels = 1, int bits = 16)
+{
+    juce::MemoryOutputStream out;
+    const auto bytesPerFrame = (juce::uint32) (channels * bits / 8);
+    const juce::uint32 dataBytes = samples * bytesPerFrame;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36u + dataBytes));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);                                // PCM
+    out.writeShort ((short) channels);
+    out.writeInt (44100);                              // sample rate
+    out.writeInt ((int) (44100u * bytesPerFrame));     // bytes per second
+    out.writeShort ((short) bytesPerFrame);
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    return out.getMemoryBlock();
+}
+
+// An AIFF header (44.1 kHz) whose sound chunk claims the given frames, channels and bits;
+// no data follows.
+juce::MemoryBlock aiffHeaderClaiming (int frames, int channels, int bits)
+{
+    juce::MemoryOutputStream out;
+    out.write ("FORM", 4);
+    out.writeIntBigEndian (4 + 8 + 18 + 8 + 8);
+    out.write ("AIFFCOMM", 8);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian ((short) bits);
+    const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate44100, sizeof (rate44100));
+    out.write ("SSND", 4);
+    out.writeIntBigEndian (8 + frames * (channels * bits / 8));
+    out.writeIntBigEndian (0); // offset
+    out.writeIntBigEndian (0); // block size
+    return out.getMemoryBlock();
+}
+
+// A reader that only claims a length; it counts the reads it is asked for.
+struct ClaimingReader : juce::AudioFormatReader
+{
+    ClaimingReader (juce::int64 length, std::atomic<int>& readsMade, std::function<void()> onRead = {})
+        : juce::AudioFormatReader (nullptr, "Claiming"), reads (readsMade), readHook (std::move (onRead))
+    {
+        sampleRate = 44100.0;
+        bitsPerSample = 32;
+        usesFloatingPointData = true;
+        numChannels = 1;
+        lengthInSamples = length;
+    }
+
+    bool readSamples (int* const* dest, int numDest, int offset, juce::int64, int numSamples) override
+    {
+        ++reads;
+        if (readHook)
+            readHook();
+        for (int c = 0; c < numDest; ++c)
+            if (dest[c] != nullptr)
+                for (int i = 0; i < numSamples; ++i)
+                    reinterpret_cast<float*> (dest[c])[offset + i] = 0.25f;
+        return true;
+    }
+
+    std::atomic<int>& reads;
+    std::function<void()> readHook;
+};
+
+struct SlotSnapshot
+{
+    explicit SlotSnapshot (const WavetableSlot& s)
+        : frames (s.frames), frameCount (s.frameCount), cycleSize (s.cycleSize), loaded (s.loaded),
+          displayName (s.displayName), fullPath (s.fullPath), fileName (s.fileName), fileData (s.fileData) {}
+
+    void expectSame (const WavetableSlot& s) const
+    {
+        EXPECT_EQ (s.frames, frames);
+        EXPECT_EQ (s.frameCount, frameCount);
+        EXPECT_EQ (s.cycleSize, cycleSize);
+        EXPECT_EQ (s.loaded, loaded);
+        EXPECT_EQ (s.displayName, displayName);
+        EXPECT_EQ (s.fullPath, fullPath);
+        EXPECT_EQ (s.fileName, fileName);
+        EXPECT_TRUE (s.fileData == fileData);
+    }
+
+    std::vector<std::vector<float>> frames;
+    int frameCount, cycleSize;
+    bool loaded;
+    juce::String displayName, fullPath, fileName;
+    juce::MemoryBlock fileData;
+};
+
+// A slot loaded with one 64-sample frame named keep.wav.
+void loadKeeper (WavetableSlot& slot)
+{
+    ASSERT_TRUE (loadWavetableMemory (slot, floatWav (stepSamples (64)), "keep.wav", 64));
+}
+} // namespace
+
+TEST (WavetableDecode, CutsTheFileIntoFramesOfTheClampedCycleSize)
+{
+    struct Case { int length, requested, frames, cycle; };
+    const Case cases[] = {
+        { 4096, 2048, 2, 2048 },  // whole frames
+        { 4096, 3000, 1, 3000 },  // the last 1096 samples are dropped
+        { 4096, 5000, 1, 4096 },  // clamped to the file length
+        { 4096, 0, 256, 16 },     // requests below 16 give 16
+        { 4096, 10, 256, 16 },
+        { 4096, -7, 256, 16 },
+        { 20, 64, 1, 20 },        // a file shorter than the request is one frame
+        { 40, 16, 2, 16 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.length) + " samples, cycle " + juce::String (c.requested));
+        WavetableSlot slot;
+        ASSERT_TRUE (loadWavetableMemory (slot, floatWav (stepSamples (c.length)), "t.wav", c.requested));
+        EXPECT_TRUE (slot.loaded);
+        EXPECT_EQ (slot.frameCount, c.frames);
+        EXPECT_EQ (slot.cycleSize, c.cycle);
+        ASSERT_EQ ((int) slot.frames.size(), c.frames);
+
+        // Frame i holds samples i * cycle .. (i + 1) * cycle - 1 of the file.
+        for (int i = 0; i < c.frames; ++i)
+        {
+            ASSERT_EQ ((int) slot.frames[(size_t) i].size(), c.cycle);
+            EXPECT_FLOAT_EQ (slot.frames[(size_t) i].front(), stepSample (i * c.cycle));
+            EXPECT_FLOAT_EQ (slot.frames[(size_t) i].back(), stepSample ((i + 1) * c.cycle - 1));
+        }
+    }
+}
+
+TEST (WavetableDecode, QuantisesToSixteenBitSteps)
+{
+    struct Case { float in, out; };
+    const Case cases[] = {
+        { 1.5f, 1.0f },
+        { -1.5f, -1.0f },
+        { 0.00001f, 0.0f },
+        { -0.00001f, 0.0f },
+        { 0.5f, 16384.0f / 32767.0f },   // 16383.5 rounds away from zero
+        { -0.5f, -16384.0f / 32767.0f },
+        { 100.4f / 32767.0f, 100.0f / 32767.0f },
+        { 100.6f / 32767.0f, 101.0f / 32767.0f },
+        { -100.6f / 32767.0f, -101.0f / 32767.0f },
+        { 1.0f, 1.0f },
+        { infValue, 1.0f },
+        { -infValue, -1.0f },
+        { nanValue, 0.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (quantizeTo16Bit (c.in), c.out) << "input " << c.in;
+
+    // The loader stores quantised frames.
+    std::vector<float> samples (16, 0.0f);
+    for (size_t i = 0; i < std::size (cases); ++i)
+        samples[i] = cases[i].in;
+
+    WavetableSlot slot;
+    ASSERT_TRUE (loadWavetableMemory (slot, floatWav (samples), "q.wav", 16));
+    for (size_t i = 0; i < std::size (cases); ++i)
+        EXPECT_FLOAT_EQ (slot.frames[0][i], cases[i].out) << "sample " << i;
+}
+
+TEST (WavetableDecode, StereoFileLoadsItsFirstChannel)
+{
+    const std::vector<float> left (64, 0.25f), right (64, -0.75f);
+    WavetableSlot slot;
+    ASSERT_TRUE (loadWavetableMemory (slot, encodeAudio ({ left, right }, AudioFileKind::wav, 32), "st.wav", 32));
+    ASSERT_EQ (slot.frameCount, 2);
+    for (const auto& frame : slot.frames)
+        for (float v : frame)
+            ASSERT_FLOAT_EQ (v, quantizeTo16Bit (0.25f));
+}
+
+TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
+{
+    const char garbage[] = "this is not an audio file at all, just some text bytes......";
+    struct Case { const char* what; juce::MemoryBlock bytes; int cycle; };
+    const Case cases[] = {
+        { "10 samples, 0 frames", floatWav (stepSamples (10)), 0 },
+        { "15 samples, cycle 16", floatWav (stepSamples (15)), 16 },
+        { "undecodable bytes", juce::MemoryBlock (garbage, sizeof (garbage)), 2048 },
+        { "empty block", juce::MemoryBlock(), 2048 },
+        { "header with no samples", wavHeaderClaiming (0), 2048 },
+        { "header claiming one sample too many", wavHeaderClaiming ((juce::uint32) maxWavetableSamples + 1u), 2048 },
+        { "header claiming 2^31 samples", wavHeaderClaiming (0x80000000u - 1u), 2048 },
+        { "3000 channels", wavHeaderClaiming (64, 3000, 16), 16 },   // frames wider than the reader's buffer
+        { "65 channels", wavHeaderClaiming (64, 65, 16), 16 },
+        { "AIFF of 4-bit samples", aiffHeaderClaiming (64, 1, 4), 16 },     // zero bytes per frame
+        { "AIFF claiming one sample too many", aiffHeaderClaiming ((int) maxWavetableSamples + 1, 1, 16), 16 },
+        { "AIFF of 30000-bit samples", aiffHeaderClaiming (64, 2, 30000), 16 },
+        { "AIFF claiming a negative length", aiffHeaderClaiming (-64, 1, 16), 16 },
+    };
+
+    // The crafted headers are valid in themselves: with sane claims they load as silence.
+    for (const auto& header : { wavHeaderClaiming (64), aiffHeaderClaiming (64, 2, 16) })
+    {
+        WavetableSlot probe;
+        ASSERT_TRUE (loadWavetableMemory (probe, header, "probe", 16));
+        EXPECT_EQ (probe.frameCount, 4);
+        EXPECT_EQ (probe.frames[3][15], 0.0f);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        WavetableSlot slot;
+        loadKeeper (slot);
+        const SlotSnapshot before (slot);
+
+        EXPECT_FALSE (loadWavetableMemory (slot, c.bytes, "new.wav", c.cycle));
+        before.expectSame (slot);
+    }
+}
+
+TEST (WavetableDecode, RejectsClaimedLengthsBeyondTheLimitBeforeReading)
+{
+    const juce::int64 rejected[] = { 0, -5, maxWavetableSamples + 1, (juce::int64) std::numeric_limits<int>::max() + 1,
+                                     (juce::int64) 1 << 40, std::numeric_limits<juce::int64>::max() };
+    for (auto length : rejected)
+    {
+        SCOPED_TRACE (juce::String (length));
+        WavetableSlot slot;
+        loadKeeper (slot);
+        const SlotSnapshot before (slot);
+        std::atomic<int> reads { 0 };
+
+        EXPECT_FALSE (decodeWavetableIntoSlot (slot, std::make_unique<ClaimingReader> (length, reads),
+                                               juce::MemoryBlock (16, true), "huge.wav", {}, 2048));
+        EXPECT_EQ (reads.load(), 0);
+        before.expectSame (slot);
+    }
+
+    // The limit itself is accepted.
+    WavetableSlot slot;
+    std::atomic<int> reads { 0 };
+    EXPECT_TRUE (decodeWavetableIntoSlot (slot, std::make_unique<ClaimingReader> (maxWavetableSamples, reads),
+                                          {}, "limit.wav", {}, 65536));
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (slot.frameCount, (int) (maxWavetableSamples / 65536));
+    EXPECT_FLOAT_EQ (slot.frames.back().back(), quantizeTo16Bit (0.25f));
+
+    EXPECT_FALSE (decodeWavetableIntoSlot (slot, nullptr, {}, "none.wav", {}, 2048));
+}
+
+TEST (WavetableDecode, RefusesFilesLargerThanTheLimit)
+{
+    // A valid 1000-sample WAV padded with zeros to one byte past the limit.
+    const auto header = wavHeaderClaiming (1000);
+    juce::MemoryBlock padded ((size_t) maxWavetableFileBytes + 1, true);
+    padded.copyFrom (header.getData(), 0, header.getSize());
+
+    WavetableSlot slot;
+    loadKeeper (slot);
+    const SlotSnapshot before (slot);
+    EXPECT_FALSE (loadWavetableMemory (slot, padded, "big.wav", 16));
+    before.expectSame (slot);
+
+    testing_support::TemporaryFolder temp;
+    const auto file = temp.write ("big.wav", header);
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), (std::uintmax_t) maxWavetableFileBytes + 1);
+    EXPECT_FALSE (loadWavetableFile (slot, file, 16));
+    before.expectSame (slot);
+
+    // At the limit both load.
+    std::filesystem::resize_file (file.getFullPathName().toStdString(), (std::uintmax_t) maxWavetableFileBytes);
+    EXPECT_TRUE (loadWavetableFile (slot, file, 16));
+    EXPECT_EQ (slot.frameCount, 1000 / 16);
+    padded.setSize ((size_t) maxWavetableFileBytes);
+    EXPECT_TRUE (loadWavetableMemory (slot, padded, "big.wav", 1000));
+    EXPECT_EQ (slot.frameCount, 1);
+}
+
+TEST (WavetableDecode, LoadsEveryBasicFormatFromMemory)
+{
+    struct Case { AudioFileKind kind; const char* name; int bits; float tolerance; };
+    const Case cases[] = {
+        { AudioFileKind::wav, "sine.wav", 16, 1.0e-3f },
+        { AudioFileKind::aiff, "sine.aif", 24, 1.0e-3f },
+        { AudioFileKind::flac, "sine.flac", 16, 1.0e-3f },
+        { AudioFileKind::ogg, "sine.ogg", 16, 0.05f },
+    };
+    auto sine = testing_support::makeFrames (2, 512, [] (int, double phase)
+                                             { return 0.9f * (float) std::sin (juce::MathConstants<double>::twoPi * phase); });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto bytes = encodeAudio ({ sine }, c.kind, c.bits);
+        ASSERT_FALSE (bytes.isEmpty());
+
+        MorvexAudioProcessor processor;
+        ASSERT_TRUE (processor.loadSlotFromMemory (bytes, c.name, 512, 3));
+        EXPECT_TRUE (processor.isSlotLoaded (3));
+        EXPECT_EQ (processor.getSlotFrameCount (3), 2);
+        EXPECT_EQ (processor.getSlotCycleSize (3), 512);
+        EXPECT_EQ (processor.getSlotName (3), juce::String ("sine"));
+        EXPECT_NEAR (processor.readSlotSample (3, 1.0f, 0.25), 0.9f, c.tolerance);
+        EXPECT_NEAR (processor.readSlotSample (3, 0.0f, 0.75), -0.9f, c.tolerance);
+        EXPECT_TRUE (processor.getSlot (3).fileData == bytes);
+        EXPECT_TRUE (processor.getSlot (3).fullPath.isEmpty());
+        EXPECT_FALSE (processor.isSlotLoaded (2));
+    }
+}
+
+TEST (WavetableNames, FileNameIsTheLastPathComponentAndDisplayDropsTheExtension)
+{
+    struct Case { const char* given; const char* fileName; const char* display; };
+    const Case cases[] = {
+        { "pad.wav", "pad.wav", "pad" },
+        { "my.pad.wav", "my.pad.wav", "my.pad" },
+        { ".wav", ".wav", ".wav" },
+        { "pad", "pad", "pad" },
+        { "a.wav", "a.wav", "a" },
+        { "pad.", "pad.", "pad" },
+        { "/home/someone/Wavetables/pad.wav", "pad.wav", "pad" },
+        { "C:\\Users\\someone\\my.pad.wav", "my.pad.wav", "my.pad" },
+        { "S0/sub\\dir/.wav", ".wav", ".wav" },
+        { "folder.v2/pad", "pad", "pad" },
+        { "folder.v2\\pad", "pad", "pad" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.given);
+        EXPECT_EQ (wavetableFileName (c.given), juce::String (c.fileName));
+        EXPECT_EQ (wavetableDisplayName (c.given), juce::String (c.display));
+
+        // A load stores the same names, never the folder part.
+        WavetableSlot slot;
+        ASSERT_TRUE (loadWavetableMemory (slot, floatWav (stepSamples (32)), c.given, 16));
+        EXPECT_EQ (slot.fileName, juce::String (c.fileName));
+        EXPECT_EQ (slot.displayName, juce::String (c.display));
+    }
+}
+
+namespace
+{
+// Two frames of eight samples: frame 0 holds 0.1 .. 0.8, frame 1 holds -0.1 .. -0.8.
+struct TwoFrameSlot : WavetableSlot
+{
+    TwoFrameSlot()
+    {
+        frames.assign (2, std::vector<float> (8));
+        for (int j = 0; j < 8; ++j)
+        {
+            frames[0][(size_t) j] = 0.1f * (float) (j + 1);
+            frames[1][(size_t) j] = -0.1f * (float) (j + 1);
+        }
+        frameCount = 2;
+        cycleSize = 8;
+        loaded = true;
+    }
+};
+} // namespace
+
+TEST (ReadFrameSample, EmptySlotReadsZero)
+{
+    WavetableSlot empty;
+    EXPECT_EQ (readFrameSample (empty, 0.0f, 0.5, false, 0.0f), 0.0f);
+    EXPECT_EQ (readFrameSample (empty, 3.0f, 0.5, true, 1.0f), 0.0f);
+
+    // Inconsistent records read nothing outside their arrays either.
+    TwoFrameSlot claimsMore;
+    claimsMore.frameCount = 5;
+    EXPECT_FLOAT_EQ (readFrameSample (claimsMore, 4.0f, 0.0, false, 0.0f), -0.1f);
+    TwoFrameSlot longCycle;
+    longCycle.cycleSize = 9;
+    EXPECT_EQ (readFrameSample (longCycle, 0.0f, 0.99, true, 0.0f), 0.0f);
+}
+
+TEST (ReadFrameSample, CrossfadesFramesAndReadsWithinTheCycle)
+{
+    const TwoFrameSlot slot;
+    struct Case { float position; double phase; bool interpolate; float expected; };
+    const Case cases[] = {
+        { 0.0f, 0.0, false, 0.1f },
+        { 0.0f, 1.0, false, 0.1f },            // phase 1 is the cycle start
+        { 0.0f, 1.0, true, 0.1f },
+        { 1.0f, 0.25, false, -0.3f },          // last frame
+        { 0.5f, 0.25, false, 0.0f },           // halfway between the frames
+        { 0.25f, 0.25, false, 0.15f },
+        { 0.25f, 0.25, true, 0.15f },
+        { 0.0f, 0.99, false, 0.8f },           // rounded down within the cycle
+        { 0.0f, 2.5 / 8.0, false, 0.3f },
+        { 0.0f, 2.5 / 8.0, true, 0.35f },      // interpolated between samples 2 and 3
+        { 0.0f, 7.5 / 8.0, true, 0.45f },      // wraps from the last sample to the first
+        { 0.5f, 7.5 / 8.0, true, 0.0f },
+        { 1.0f, 7.5 / 8.0, true, -0.45f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (readFrameSample (slot, c.position, c.phase, c.interpolate, 0.0f), c.expected, 1.0e-6f)
+            << "position " << c.position << " phase " << c.phase << " interpolate " << c.interpolate;
+}
+
+TEST (ReadFrameSample, SmoothingFadesTheCycleEnds)
+{
+    WavetableSlot slot;
+    slot.frames.assign (1, std::vector<float> (100, 1.0f));
+    slot.frameCount = 1;
+    slot.cycleSize = 100;
+
+    struct Case { double phase; float smooth; float expected; };
+    const Case cases[] = {
+        { 0.0, 1.0f, 0.0f },
+        { 0.075, 1.0f, 0.5f },
+        { 0.15, 1.0f, 1.0f },       // the fade covers 15 % of the cycle
+        { 0.5, 1.0f, 1.0f },
+        { 0.85, 1.0f, 1.0f },
+        { 0.95, 1.0f, 1.0f / 3.0f },
+        { 1.0, 1.0f, 0.0f },
+        { 0.0375, 0.5f, 0.5f },     // smooth 0.5 fades over 7.5 %
+        { 0.0, 0.001f, 1.0f },      // 0.001 and below fade nothing
+        { 0.0, 0.0f, 1.0f },
+        { 0.0, 0.002f, 0.0f },
+        { 0.0, nanValue, 1.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (readFrameSample (slot, 0.0f, c.phase, false, c.smooth), c.expected, 1.0e-5f)
+            << "phase " << c.phase << " smooth " << c.smooth;
+}
+
+TEST (ReadFrameSample, HostilePositionsAndPhasesStayInsideTheFrames)
+{
+    const TwoFrameSlot slot;
+    const double dnan = std::numeric_limits<double>::quiet_NaN();
+    const double dinf = std::numeric_limits<double>::infinity();
+
+    struct Case { float position; double phase; bool interpolate; float expected; };
+    const Case cases[] = {
+        { -1.0f, 0.0, false, 0.1f },         // below the first frame: frame 0
+        { -1.0e30f, 0.0, true, 0.1f },
+        { -infValue, 0.0, false, 0.1f },
+        { nanValue, 0.0, false, 0.1f },
+        { 5.0f, 0.0, false, -0.1f },         // above the last frame: the last frame
+        { 1.0e30f, 0.0, true, -0.1f },
+        { infValue, 0.0, false, -0.1f },
+        { 0.0f, -0.25, false, 0.7f },        // phases wrap into the cycle
+        { 0.0f, -0.25, true, 0.7f },
+        { 0.0f, 1.25, false, 0.3f },
+        { 0.0f, 7.0 + 7.5 / 8.0, true, 0.45f },
+        { 0.0f, -1.0e-20, true, 0.1f },
+        { 0.0f, 1.0e300, true, 0.1f },
+        { 0.0f, -1.0e300, false, 0.1f },
+        { 0.0f, dnan, false, 0.1f },         // non-finite phases read the cycle start
+        { 0.0f, dnan, true, 0.1f },
+        { 0.0f, dinf, true, 0.1f },
+        { 0.0f, -dinf, false, 0.1f },
+        { nanValue, dnan, true, 0.1f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (readFrameSample (slot, c.position, c.phase, c.interpolate, 0.0f), c.expected, 1.0e-6f)
+            << "position " << c.position << " phase " << c.phase << " interpolate " << c.interpolate;
+
+    // With smoothing too, every hostile read stays a finite sample within the frames.
+    for (const auto& c : cases)
+        for (float smooth : { 1.0f, infValue })
+        {
+            const float v = readFrameSample (slot, c.position, c.phase, c.interpolate, smooth);
+            EXPECT_TRUE (std::isfinite (v) && std::abs (v) <= 0.8f) << "position " << c.position << " phase " << c.phase;
+        }
+}
+
+TEST (ReadFrameSample, AllocatesNothing)
+{
+    const TwoFrameSlot slot;
+    const float positions[] = { -1.0f, 0.0f, 0.3f, 1.0f, 7.0f, nanValue, infValue };
+    const double phases[] = { -0.5, 0.0, 0.4, 1.0, 3.2, std::numeric_limits<double>::quiet_NaN() };
+    float sum = 0.0f;
+
+    EXPECT_NO_ALLOCATION ({
+        for (float position : positions)
+            for (double phase : phases)
+                for (bool interpolate : { false, true })
+                    for (float smooth : { 0.0f, 1.0f })
+                        sum += readFrameSample (slot, position, phase, interpolate, smooth);
+    });
+    EXPECT_TRUE (std::isfinite (sum));
+}
+
+TEST (WavetableLoader, LoaderWaitsForTheSlotLockOnlyToSwap)
+{
+    WavetableSlot slot;
+    loadKeeper (slot);
+    const SlotSnapshot before (slot);
+
+    std::atomic<int> reads { 0 };
+    std::atomic<bool> done { false };
+    bool result = false;
+
+    std::thread loader;
+    {
+        // The render holds the lock for a block; the loader decodes meanwhile and then waits.
+        const juce::ScopedLock renderBlock (slot.lock);
+        loader = std::thread ([&]
+        {
+            result = decodeWavetableIntoSlot (slot, std::make_unique<ClaimingReader> (4096, reads),
+                                              juce::MemoryBlock (8, true), "new.wav", {}, 2048);
+            done = true;
+        });
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        while (reads.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        EXPECT_GT (reads.load(), 0) << "the file was not read while the lock was held elsewhere";
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        EXPECT_FALSE (done.load());
+        before.expectSame (slot);
+    }
+
+    loader.join();
+    EXPECT_TRUE (result);
+    EXPECT_EQ (slot.frameCount, 2);
+    EXPECT_EQ (slot.displayName, juce::String ("new"));
+}
+
+TEST (ProcessorSlots, IndicesOutsideTheSlotsGiveTheEmptyAnswer)
+{
+    MorvexAudioProcessor processor;
+    const auto bytes = floatWav (stepSamples (64));
+    for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
+        ASSERT_TRUE (processor.loadSlotFromMemory (bytes, "full.wav", 32, slot));
+    processor.silenceVoicesRequested = false;
+
+    for (int slot : { -1, 8, 9, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_TRUE (processor.getSlotName (slot).isEmpty());
+        EXPECT_EQ (processor.getSlotCycleSize (slot), 0);
+        EXPECT_EQ (processor.getSlotFrameCount (slot), 0);
+        EXPECT_FALSE (processor.isSlotLoaded (slot));
+        EXPECT_EQ (processor.readSlotSample (slot, 0.0f, 0.5), 0.0f);
+
+        EXPECT_FALSE (processor.loadSlotFromMemory (bytes, "x.wav", 32, slot));
+        auto reader = std::unique_ptr<juce::AudioFormatReader> (
+            juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (bytes, false), true));
+        EXPECT_FALSE (processor.decodeWavetable (std::move (reader), bytes, "x.wav", {}, 32, slot));
+        EXPECT_FALSE (processor.silenceVoicesRequested.load());
+    }
+
+    // Valid indices answer from their slot.
+    EXPECT_EQ (processor.getSlotName (7), juce::String ("full"));
+    EXPECT_EQ (processor.getSlotFrameCount (0), 2);
+    EXPECT_FLOAT_EQ (processor.readSlotSample (1, 1.0f, 0.0), stepSample (32));
+
+    // The display feeds clamp their index.
+    processor.framePositionDisplay[0] = 0.25f;
+    processor.framePositionDisplay[7] = 0.75f;
+    processor.evoPhaseDisplay[0] = 0.125f;
+    processor.evoPhaseDisplay[7] = 0.625f;
+    EXPECT_EQ (processor.getSlotFramePosition (-3), 0.25f);
+    EXPECT_EQ (processor.getSlotFramePosition (12), 0.75f);
+    EXPECT_EQ (processor.getSlotEvoPhase (-3), 0.125f);
+    EXPECT_EQ (processor.getSlotEvoPhase (12), 0.625f);
+}
+
+TEST (ProcessorSlots, LoadsFromFileAndRequestsSilenceOnlyOnSuccess)
+{
+    testing_support::TemporaryFolder temp;
+    const auto bytes = encodeAudio ({ testing_support::sineCycle (256) }, AudioFileKind::flac, 16);
+    const auto file = temp.write ("my.pad.flac", bytes);
+
+    MorvexAudioProcessor processor;
+    EXPECT_FALSE (processor.silenceVoicesRequested.load());
+
+    processor.loadSlotFromFile (file, 128, 5);
+    EXPECT_TRUE (processor.silenceVoicesRequested.load());
+    const auto& slot = processor.getSlot (5);
+    EXPECT_TRUE (slot.loaded);
+    EXPECT_EQ (slot.frameCount, 2);
+    EXPECT_EQ (slot.cycleSize, 128);
+    EXPECT_EQ (slot.displayName, juce::String ("my.pad"));
+    EXPECT_EQ (slot.fileName, juce::String ("my.pad.flac"));
+    EXPECT_EQ (slot.fullPath, file.getFullPathName());
+    EXPECT_TRUE (slot.fileData == bytes);
+    // Each frame holds half of the 256-sample sine.
+    EXPECT_NEAR (processor.readSlotSample (5, 0.0f, 0.0), 0.0f, 1.0e-3f);
+    EXPECT_NEAR (processor.readSlotSample (5, 0.0f, 0.5), 1.0f, 1.0e-3f);
+    EXPECT_NEAR (processor.readSlotSample (5, 1.0f, 0.5), -1.0f, 1.0e-3f);
+
+    const SlotSnapshot before (slot);
+    struct Case { const char* what; juce::File file; };
+    const Case failures[] = {
+        { "missing file", temp.folder.getChildFile ("missing.wav") },
+        { "folder", temp.folder },
+        { "too short", temp.write ("short.wav", floatWav (stepSamples (10))) },
+        { "not audio", temp.write ("text.wav", juce::MemoryBlock ("hello", 5)) },
+        { "unknown extension", temp.write ("pad.txt", bytes) },
+        { "oversize header", temp.write ("huge.wav", wavHeaderClaiming (0x40000000u)) },
+    };
+    for (const auto& c : failures)
+    {
+        SCOPED_TRACE (c.what);
+        processor.silenceVoicesRequested = false;
+        processor.loadSlotFromFile (c.file, 2048, 5);
+        EXPECT_FALSE (processor.silenceVoicesRequested.load());
+        before.expectSame (slot);
+    }
+
+    // Memory loads raise the request the same way.
+    processor.silenceVoicesRequested = false;
+    EXPECT_FALSE (processor.loadSlotFromMemory (juce::MemoryBlock ("hello", 5), "x.wav", 2048, 5));
+    EXPECT_FALSE (processor.silenceVoicesRequested.load());
+    EXPECT_TRUE (processor.loadSlotFromMemory (bytes, "S5/again.flac", 2048, 5));
+    EXPECT_TRUE (processor.silenceVoicesRequested.load());
+    EXPECT_EQ (processor.getSlotName (5), juce::String ("again"));
+    EXPECT_TRUE (processor.getSlot (5).fullPath.isEmpty());
+}
