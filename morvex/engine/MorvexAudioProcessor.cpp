@@ -81,6 +81,7 @@ MorvexAudioProcessor::MorvexAudioProcessor()
     }
 
     voiceLfoPhases.fill (0.0);
+    reserveArpeggiatorStorage();
 
     // Interleaved on purpose: evoPoint_00, evoPointB_00, evoPoint_01, ...
     for (int i = 0; i < numEvoPoints; ++i)
@@ -125,6 +126,10 @@ void MorvexAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock
         copySoundToAll();
         soundsInitialised = true;
     }
+    // The layer switches, key ranges and levels follow their parameters from the start, so
+    // notes of the very first block (or of blocks before any wavetable) find their Sounds.
+    refreshSoundLayers();
+    refreshAudioSounds();
 
     const int n = juce::jmax (16, samplesPerBlock);
     if (scratchBuffer.getNumSamples() != n || scratchBuffer.getNumChannels() != 4)

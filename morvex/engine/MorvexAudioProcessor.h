@@ -10,6 +10,8 @@
 #include "FourPoleFilter.h"
 #include "HallReverb.h"
 #include "LayerVoice.h"
+#include "Modulation.h"
+#include "RenderConstants.h"
 #include "SoundParams.h"
 #include "WavetableSlot.h"
 
@@ -80,11 +82,26 @@ public:
     void setParameterValue (const juce::String& id, float value);
     bool isSoundOn (int sound) const;
     int getEditSound() const { return editSound.load(); }
+    // Copies the Sound records into the audio thread's own copy. The block does this itself
+    // whenever it can take the Sound lock; call it only while no block runs (tests, set-up).
+    void refreshAudioSounds();
+    // Sets each Sound's on switch, key range and level from soundOn<k>, soundLow<k>,
+    // soundHigh<k> and soundGain<k>.
+    void refreshSoundLayers (std::array<SoundParams, morvex::numSounds>& target) const;
+    void refreshSoundLayers() { const juce::ScopedLock sl (soundsLock); refreshSoundLayers (sounds); }
     const SoundParams& getSound (int sound) const { return sounds[(size_t) juce::jlimit (0, 3, sound)]; }
+
+    // Arpeggiator
+    void buildArpPattern();
 
     // Notes
     void handleNoteOn (int note, float velocity);
     void handleNoteOff (int note);
+
+    // One sample of one voice; the block holds every slot lock and has prepared the
+    // render constants of the block.
+    void renderVoice (LayerVoice& voice, int voiceIndex, double pitchFactor, float& outAL, float& outAR,
+                      float& outBL, float& outBR, const BlockCoefficients& soundConstants, const SoundParams& soundValues);
 
     // State and presets
     void writeStateArchive (juce::MemoryBlock& dest, bool includeFolders);
@@ -119,6 +136,11 @@ public:
 
     std::array<WavetableSlot, numSlots> slots;
     std::array<SoundParams, morvex::numSounds> sounds;
+    // Guards `sounds`. The message thread holds it while it swaps, stores, copies or
+    // restores Sounds; the audio thread only ever tries it, and renders from `audioSounds`,
+    // its own copy, refreshed in every block that gets the lock.
+    juce::CriticalSection soundsLock;
+    std::array<SoundParams, morvex::numSounds> audioSounds;
 
     std::array<std::atomic<float>*, 4> soundOnValues {}, soundLowValues {}, soundHighValues {}, soundGainValues {};
     std::array<BlockCoefficients, morvex::numSounds> soundCoefficients;
@@ -233,6 +255,20 @@ public:
 
 private:
     void silenceAllVoices();
+    void prepareRenderConstants (float macroX, int xDestination);
+    void runArpeggiatorClock (bool arpOn, int numSamples);
+    void reserveArpeggiatorStorage();
+
+    std::array<SoundRenderConstants, morvex::numSounds> soundRender;
+    std::array<VoiceRenderConstants, numVoices> voiceRender;
+    ModulationInputs modulationInputs;
+    int blockEnvMode = 0;
+    float blockMacroX = 0.0f;
+    int blockXDestination = 0;
+    float blockFilterLfo = 0.0f;
+    // Display feeds collected during the block and published once at its end.
+    std::array<float, numSlots> blockFramePosition {}, blockEvoPhase {};
+    std::array<bool, numSlots> blockDisplayWritten {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvexAudioProcessor)
 };

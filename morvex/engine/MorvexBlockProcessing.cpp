@@ -1,7 +1,341 @@
 #include "MorvexAudioProcessor.h"
+#include "EngineFormulas.h"
 
-void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+#include <cmath>
+
+using namespace morvex;
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+// The six per-sample bus sums: dry, insert and send pairs.
+struct BusTargets
+{
+    float* dryL; float* dryR; float* insertL; float* insertR; float* sendL; float* sendR;
+
+    void add (bool toInsert, float left, float right) const
+    {
+        if (toInsert) { *insertL += left; *insertR += right; }
+        else          { *dryL += left; *dryR += right; }
+        *sendL += left;
+        *sendR += right;
+    }
+};
+
+inline float finiteOrZero (float x) { return std::isfinite (x) ? x : 0.0f; }
+
+// Holds all slot locks, ascending, for the render loop; releases them descending.
+struct AllSlotLocks
+{
+    explicit AllSlotLocks (std::array<WavetableSlot, MorvexAudioProcessor::numSlots>& s) : slots (s)
+    {
+        for (auto& slot : slots)
+            slot.lock.enter();
+    }
+    ~AllSlotLocks()
+    {
+        for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+            it->lock.exit();
+    }
+    std::array<WavetableSlot, MorvexAudioProcessor::numSlots>& slots;
+};
+} // namespace
+
+void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+
+    const int n = buffer.getNumSamples();
+    if (buffer.getNumChannels() < 2 || n <= 0)
+        return;
+
+    // A successful wavetable load asks for silence; only this thread writes voices.
+    if (silenceVoicesRequested.exchange (false))
+        silenceAllVoices();
+
+    const bool arpOn = mainValue (pArpOn) > 0.5f;
+    const int velCurve = velCurveValue != nullptr ? (int) velCurveValue->load() : 1;
+
+    for (const auto metadata : midi)
+    {
+        const auto* data = metadata.data;
+        if (metadata.numBytes < 1)
+            continue;
+        const int status = data[0] & 0xF0;
+        const int d1 = metadata.numBytes > 1 ? data[1] : 0;
+        const int d2 = metadata.numBytes > 2 ? data[2] : 0;
+        const bool arpTakesKeys = arpOn && (arpKeyboardValue == nullptr || arpKeyboardValue->load() > 0.5f);
+
+        if (status == 0x90 && d2 > 0)
+        {
+            const float velocity = applyVelocityCurve ((float) d2 / 127.0f, velCurve);
+            if (arpTakesKeys)
+            {
+                heldNotes.add (d1);
+                arpVelocity = velocity;
+                buildArpPattern();
+            }
+            else
+            {
+                handleNoteOn (d1, velocity);
+            }
+        }
+        else if (status == 0x80 || status == 0x90)
+        {
+            if (arpTakesKeys)
+            {
+                heldNotes.removeValue (d1);
+                buildArpPattern();
+            }
+            else
+            {
+                handleNoteOff (d1);
+            }
+        }
+        else if (status == 0xE0)
+        {
+            pitchBend.exchange ((float) ((d2 * 128 + d1) - 8192) / 8192.0f);
+        }
+        else if (status == 0xD0)
+        {
+            channelPressure.exchange ((float) d1 / 127.0f);
+        }
+        else if (status == 0xB0)
+        {
+            if (d1 == 120 || d1 == 123)
+            {
+                heldNotes.clearQuick();
+                pattern.clear();
+                silenceAllVoices();
+            }
+            else
+            {
+                const float value = (float) d2 / 127.0f;
+                switch (d1)
+                {
+                    case 1:  modWheel.exchange (value); break;
+                    case 4:  footController.exchange (value); break;
+                    case 64: sustainPedal.exchange (value); break;
+                    case 66: sostenutoPedal.exchange (value); break;
+                    case 16: sys1Controller.exchange (value); break;
+                    case 17: sys2Controller.exchange (value); break;
+                    default: break;
+                }
+            }
+        }
+    }
+
+    runArpeggiatorClock (arpOn, n);
+
+    bool anyLoaded = false;
+    for (auto& slot : slots)
+    {
+        const juce::ScopedLock sl (slot.lock);
+        anyLoaded = anyLoaded || slot.loaded;
+    }
+    if (! anyLoaded)
+        return;
+
+    if (scratchBuffer.getNumSamples() < n || scratchBuffer.getNumChannels() < 4)
+        scratchBuffer.setSize (4, n, false, false, true);
+    scratchBuffer.clear();
+    float* out0 = buffer.getWritePointer (0);
+    float* out1 = buffer.getWritePointer (1);
+    float* ins0 = scratchBuffer.getWritePointer (0);
+    float* ins1 = scratchBuffer.getWritePointer (1);
+    float* send0 = scratchBuffer.getWritePointer (2);
+    float* send1 = scratchBuffer.getWritePointer (3);
+
+    gainSmoother.setTargetValue (mainValue (pGain));
+
+    // Block values
+    const float macroM = mainValue (pMorvM);
+    const float macroX = mainValue (pMorvX);
+    const int xDestination = (int) mainValue (pMorvXDest);
+    const int fxAlgorithm = EffectsUnit::algorithmFor (readValue (fxAlgoValue, 0.0f));
+    const float variation = readValue (fxVariationValue, 0.35f);
+    float insertMix = readValue (fxMixValue, 0.35f);
+    float reverbAmount = juce::jlimit (0.0f, 1.0f, readValue (revAmountValue, 0.25f));
+    const int reverbVariation = (int) readValue (revVariationValue, 3.0f);
+    const float bendRange = readValue (bendRangeValue, 2.0f);
+    const float noiseLevel = mainValue (pNoiseLevel);
+    const int noiseType = mainValues[pNoiseFilterType] != nullptr ? (int) mainValue (pNoiseFilterType) : 0;
+    const float noiseFrequency = mainValue (pNoiseFreq, 4000.0f);
+    const float noiseQ = std::max (mainValue (pNoiseQ, 0.7f), 0.3f);
+
+    if (xDestination == 0)
+        reverbAmount = juce::jlimit (0.0f, 1.0f, reverbAmount + 0.5f * macroX);
+    else if (xDestination == 4)
+        insertMix = juce::jlimit (0.0f, 1.0f, insertMix + 0.5f * macroX);
+
+    if (reverbVariation != lastRevVariation)
+    {
+        applySendReverbVariation (sendReverb, juce::jlimit (0, 7, reverbVariation));
+        lastRevVariation = reverbVariation;
+    }
+
+    // Block LFOs and vibrato
+    const double sr = currentSampleRate;
+    pitchLfoPhase += n * 0.5 * mainValue (pPitchLFORate) / sr;
+    if (pitchLfoPhase > 1.0) pitchLfoPhase -= 1.0;
+    filterLfoPhase += n * 0.5 * mainValue (pPosLFORate) / sr;
+    if (filterLfoPhase > 1.0) filterLfoPhase -= 1.0;
+    pitchLfoPhase = wrapPhase (pitchLfoPhase);   // rates are bounded; this only guards hostile values
+    filterLfoPhase = wrapPhase (filterLfoPhase);
+    filterLfoValue = (float) std::sin (twoPi * filterLfoPhase);
+    pitchLfoValue = (float) std::sin (twoPi * pitchLfoPhase);
+    vibratoPhase = wrapPhase (vibratoPhase + 5.2 * n / sr);
+    vibratoValue = (float) std::sin (twoPi * vibratoPhase);
+
+    const double pitchFactor = std::pow (2.0, (pitchBend.load() * bendRange + mainValue (pPitchLFO) * pitchLfoValue
+                                               + vibratoValue * (modWheel.load() + 0.5f * channelPressure.load()) * 0.5f) / 12.0);
+
+    bool anyActive = false;
+    for (const auto& v : voices)
+        anyActive = anyActive || v.active;
+    if (anyActive)
+        activeSlot.exchange (mainValue (pOscMix) > 0.5f ? 1 : 0);
+
+    // Store the edited Sound and refresh the switches, key ranges and levels. The Sound
+    // lock is only tried: while the message thread swaps or restores, this block keeps
+    // last block's copy of the Sounds and stores nothing.
+    {
+        const juce::ScopedTryLock tryLock (soundsLock);
+        if (tryLock.isLocked())
+        {
+            if (! soundSwapBusy.load() && ! restoringState.load())
+                storeSoundFromParameters (editSound.load());
+            refreshSoundLayers (sounds);
+            audioSounds = sounds;
+        }
+        else
+        {
+            refreshSoundLayers (audioSounds);
+        }
+    }
+
+    for (int k = 0; k < numSounds; ++k)
+    {
+        const auto& v = audioSounds[(size_t) k].values;
+        auto& bc = soundCoefficients[(size_t) k];
+        bc.ampADecay = envelopeCoefficient (v[sv::decay], sr);
+        bc.ampARelease = envelopeCoefficient (v[sv::release], sr);
+        bc.ampBDecay = envelopeCoefficient (v[sv::decay2], sr);
+        bc.ampBRelease = envelopeCoefficient (v[sv::release2], sr);
+        bc.filterDecay = envelopeCoefficient (v[sv::filterDec], sr);
+        bc.filterRelease = envelopeCoefficient (v[sv::filterRel], sr);
+        bc.pitchDecay = envelopeCoefficient (v[sv::pitchEnvDec], sr);
+        bc.twDecay = envelopeCoefficient (v[sv::twDec], sr);
+        bc.twRelease = envelopeCoefficient (v[sv::twRel], sr);
+        bc.detuneRatio = std::pow (2.0, v[sv::detune] / 1200.0);
+        bc.spreadDownRatio = std::pow (2.0, -v[sv::spread] / 2400.0);
+        bc.spreadUpRatio = std::pow (2.0, v[sv::spread] / 2400.0);
+        bc.octaveARatio = std::pow (2.0, std::round (v[sv::octaveA]));
+        bc.octaveBRatio = std::pow (2.0, std::round (v[sv::octaveB]));
+    }
+
+    noiseFilter.setCoefficients (noiseType, noiseFrequency, noiseQ, currentSampleRate);
+
+    blockEnvMode = mainValues[pEnvMode] != nullptr ? (int) mainValue (pEnvMode) : 0;
+    modulationInputs.channelPressure = channelPressure.load();
+    modulationInputs.pitchBend = pitchBend.load();
+    modulationInputs.modWheel = modWheel.load();
+    modulationInputs.footController = footController.load();
+    modulationInputs.sustainPedal = sustainPedal.load();
+    modulationInputs.sostenutoPedal = sostenutoPedal.load();
+    modulationInputs.sys1Controller = sys1Controller.load();
+    modulationInputs.sys2Controller = sys2Controller.load();
+    modulationInputs.macroM = macroM;
+    modulationInputs.macroX = macroX;
+    modulationInputs.patchSelect = patchSelect.load();
+    modulationInputs.globalLfo = vibratoValue;
+
+    std::array<bool, numSounds> busAInsert {}, busBInsert {};
+    for (int k = 0; k < numSounds; ++k)
+    {
+        busAInsert[(size_t) k] = fxBusAValues[(size_t) k] == nullptr || (int) fxBusAValues[(size_t) k]->load() == 0;
+        busBInsert[(size_t) k] = fxBusBValues[(size_t) k] == nullptr || (int) fxBusBValues[(size_t) k]->load() == 0;
+    }
+
+    blockDisplayWritten.fill (false);
+    const bool noiseOn = noiseLevel > 0.0001f;
+    const float noiseGain = noiseLevel * noiseLevel * 0.08f;
+
+    {
+        const AllSlotLocks locks (slots);
+        prepareRenderConstants (macroX, xDestination);
+
+        for (int i = 0; i < n; ++i)
+        {
+            float dryL = 0.0f, dryR = 0.0f, insL = 0.0f, insR = 0.0f, sendL = 0.0f, sendR = 0.0f;
+            const BusTargets targets { &dryL, &dryR, &insL, &insR, &sendL, &sendR };
+
+            for (int v = 0; v < numVoices; ++v)
+            {
+                auto& voice = voices[(size_t) v];
+                if (! voice.active)
+                    continue;
+                const int s = juce::jlimit (0, 3, voice.sound);
+                float aL, aR, bL, bR;
+                renderVoice (voice, v, pitchFactor, aL, aR, bL, bR, soundCoefficients[(size_t) s], audioSounds[(size_t) s]);
+                const float layer = audioSounds[(size_t) s].layerGain;
+                targets.add (busAInsert[(size_t) s], aL * layer, aR * layer);
+                targets.add (busBInsert[(size_t) s], bL * layer, bR * layer);
+            }
+
+            if (noiseOn)
+            {
+                const float left = sharedRandomBipolar();
+                const float right = sharedRandomBipolar();
+                dryL += noiseGain * noiseFilter.processLeft (left);
+                dryR += noiseGain * noiseFilter.processRight (right);
+            }
+
+            const float g = gainSmoother.getNextValue();
+            out0[i] = g * softClip (finiteOrZero (dryL));
+            out1[i] = g * softClip (finiteOrZero (dryR));
+            ins0[i] = g * softClip (finiteOrZero (insL));
+            ins1[i] = g * softClip (finiteOrZero (insR));
+            send0[i] = g * softClip (finiteOrZero (sendL));
+            send1[i] = g * softClip (finiteOrZero (sendR));
+        }
+    }
+
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (blockDisplayWritten[(size_t) slot])
+        {
+            framePositionDisplay[(size_t) slot].store (blockFramePosition[(size_t) slot], std::memory_order_relaxed);
+            evoPhaseDisplay[(size_t) slot].store (blockEvoPhase[(size_t) slot], std::memory_order_relaxed);
+        }
+    }
+
+    const float fxAmount = EffectsUnit::amountFor (variation, macroM);
+
+    for (int i = 0; i < n; ++i)
+    {
+        float l = ins0[i], r = ins1[i];
+        effects.process (l, r, fxAlgorithm, fxAmount, insertMix);
+        float o0 = out0[i] + l;
+        float o1 = out1[i] + r;
+
+        float sl = send0[i], sr2 = send1[i];
+        sendReverb.process (sl, sr2, 1.0f);
+        o0 += sl * reverbAmount;
+        o1 += sr2 * reverbAmount;
+
+        o0 = finiteOrZero (o0);
+        o1 = finiteOrZero (o1);
+        const float peak = std::max (std::abs (o0), std::abs (o1));
+        const float target = peak > 0.98f ? 0.98f / peak : 1.0f;
+        const float coefficient = limiterGain > target ? 0.35f : 0.0008f;
+        limiterGain += (target - limiterGain) * coefficient;
+        limiterGain = juce::jlimit (0.05f, 1.0f, limiterGain);
+        // The limiter needs a few samples to catch a sudden peak; never hand more than full
+        // scale to the device meanwhile.
+        out0[i] = juce::jlimit (-1.0f, 1.0f, o0 * limiterGain);
+        out1[i] = juce::jlimit (-1.0f, 1.0f, o1 * limiterGain);
+    }
 }

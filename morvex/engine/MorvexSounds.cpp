@@ -8,6 +8,7 @@ void MorvexAudioProcessor::storeSoundFromParameters (int sound)
     if (sound < 0 || sound >= numSounds)
         return;
 
+    const juce::ScopedLock sl (soundsLock);
     auto& s = sounds[(size_t) sound];
     for (int i = 0; i < numSoundValues; ++i)
     {
@@ -34,7 +35,7 @@ void MorvexAudioProcessor::loadSoundIntoParameters (int sound)
     if (sound < 0 || sound >= numSounds)
         return;
 
-    // Copy first: the parameter notifications below must not see a record that changes under them.
+    const juce::ScopedLock sl (soundsLock);
     const SoundParams s = sounds[(size_t) sound];
 
     auto load = [this, &s] (int i) { setParameterValue (soundValueIds[i], s.values[(size_t) i]); };
@@ -64,8 +65,9 @@ void MorvexAudioProcessor::setEditSound (int sound)
     if (sound == editSound.load())
         return;
 
-    // The flag goes up before anything changes; the block skips its store while it is up
-    // and also when editSound moved during the block (see processBlock).
+    // The block only tries the Sound lock, so it never waits for a swap and never stores a
+    // half-switched set of parameters; the flag goes up before anything changes.
+    const juce::ScopedLock sl (soundsLock);
     soundSwapBusy.exchange (true);
     storeSoundFromParameters (editSound.load());
     editSound.exchange (sound);
@@ -75,6 +77,7 @@ void MorvexAudioProcessor::setEditSound (int sound)
 
 void MorvexAudioProcessor::copySoundToAll()
 {
+    const juce::ScopedLock sl (soundsLock);
     const int edit = editSound.load();
     storeSoundFromParameters (edit);
     const auto& src = sounds[(size_t) edit];
@@ -96,4 +99,22 @@ bool MorvexAudioProcessor::isSoundOn (int sound) const
     if (auto* p = soundOnValues[(size_t) sound])
         return p->load() > 0.5f;
     return sound == 0;
+}
+
+void MorvexAudioProcessor::refreshAudioSounds()
+{
+    const juce::ScopedLock sl (soundsLock);
+    audioSounds = sounds;
+}
+
+void MorvexAudioProcessor::refreshSoundLayers (std::array<SoundParams, numSounds>& target) const
+{
+    for (int k = 0; k < numSounds; ++k)
+    {
+        auto& s = target[(size_t) k];
+        s.enabled = soundOnValues[(size_t) k] != nullptr ? soundOnValues[(size_t) k]->load() > 0.5f : k == 0;
+        s.lowKey = soundLowValues[(size_t) k] != nullptr ? (int) soundLowValues[(size_t) k]->load() : 0;
+        s.highKey = soundHighValues[(size_t) k] != nullptr ? (int) soundHighValues[(size_t) k]->load() : 127;
+        s.layerGain = readValue (soundGainValues[(size_t) k], 1.0f);
+    }
 }

@@ -1,0 +1,416 @@
+#include "MorvexAudioProcessor.h"
+#include "EngineFormulas.h"
+
+#include <cmath>
+
+using namespace morvex;
+
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+
+// Scan phase through the evo curve, by scan style; returns true when the scan wrapped.
+inline bool stepScan (double& phase, int& direction, bool& stopped, double step, int style)
+{
+    switch (style)
+    {
+        case 0: // Forward
+            phase += step;
+            if (phase >= 1.0)
+            {
+                phase = wrapPhase (phase);
+                return true;
+            }
+            return false;
+        case 1: // Fwd Stay
+            phase += step;
+            if (phase >= 1.0)
+            {
+                phase = 1.0;
+                stopped = true;
+            }
+            return false;
+        case 2: // Back & Forth
+            phase += direction * step;
+            if (phase >= 1.0)
+            {
+                phase = 1.0;
+                direction = -1;
+            }
+            else if (phase <= 0.0)
+            {
+                phase = 0.0;
+                direction = 1;
+            }
+            return false;
+        case 3: // Bwd Stay
+            phase -= step;
+            if (phase <= 0.0)
+            {
+                phase = 0.0;
+                stopped = true;
+            }
+            return false;
+        default: // Backward
+            phase -= step;
+            if (phase <= 0.0)
+            {
+                phase += 1.0;
+                if (phase < 0.0)
+                    phase = wrapPhase (phase);
+                return true;
+            }
+            return false;
+    }
+}
+
+inline float slewCurve (float value, float& slew, bool& wrapped, float k, bool stepped)
+{
+    if (stepped || wrapped)
+    {
+        slew += (value - slew) * k;
+        if (wrapped && std::abs (value - slew) < 0.0001f)
+            wrapped = false;
+        return slew;
+    }
+    slew = value;
+    return value;
+}
+
+inline float clampUnit (float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+
+inline float pitchModulationRatio (unsigned source, float amount, const LayerVoice& voice, float lfo,
+                                   const ModulationInputs& inputs)
+{
+    // 2^0 is exactly 1: skip the pow when the routing cannot move the pitch.
+    if (amount == 0.0f || source == modSourceOff)
+        return 1.0f;
+    return std::pow (2.0f, modSourceValue (source, voice, lfo, inputs) * amount * 12.0f / 12.0f);
+}
+} // namespace
+
+void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestination)
+{
+    const double sr = currentSampleRate;
+    const float dt = (float) (1.0 / sr);
+    const float tempo = mainValues[pTempo] != nullptr ? mainValue (pTempo) : 120.0f;
+    const float morvR = mainValue (pMorvR), morvV = mainValue (pMorvV), morvE = mainValue (pMorvE);
+    const bool shapeExists = mainValues[pLfoShape] != nullptr;
+    const bool interpExists = mainValues[pFrameInterp] != nullptr;
+    const double eUp = std::pow (2.0, 0.5 * morvE / 12.0), eDown = std::pow (2.0, -0.5 * morvE / 12.0);
+
+    for (int k = 0; k < numSounds; ++k)
+    {
+        const auto& v = audioSounds[(size_t) k].values;
+        const auto& bc = soundCoefficients[(size_t) k];
+        auto& c = soundRender[(size_t) k];
+
+        double tA = std::max ((double) v[sv::evoTime], 0.1);
+        if (xDestination == 1)
+            tA = std::max (tA * std::pow (2.0, -2.0 * macroX), 0.1);
+        const double tB = std::max ((double) v[sv::evoTimeB], 0.1);
+        c.scanStepA = 1.0 / (tA * sr);
+        c.scanStepB = 1.0 / (tB * sr);
+        c.scanStyleA = (int) juce::jlimit (0.0f, 4.0f, v[sv::scanStyle]);
+        c.scanStyleB = (int) juce::jlimit (0.0f, 4.0f, v[sv::scanStyleB]);
+        c.slewCoefficientA = onePoleCoefficient (v[sv::evoSlew], sr);
+        c.slewCoefficientB = onePoleCoefficient (v[sv::evoSlewB], sr);
+        c.steppedA = v[sv::evoStepped] > 0.5f;
+        c.steppedB = v[sv::evoSteppedB] > 0.5f;
+        c.frameSnapSteps = v[sv::frameSnap] > 0.001f ? std::pow (2.0f, (1.0f - v[sv::frameSnap]) * 6.0f + 1.0f) : 0.0f;
+
+        c.lfoShape = shapeExists ? (int) v[sv::lfoShape] : 2;
+        c.evoLfoRate = v[sv::evoLFORate];
+        c.noiseRate = tempoSyncedRate ((int) v[sv::noiseSync], v[sv::noiseRate], tempo);
+        c.modLfoRate = tempoSyncedRate ((int) v[sv::lfoSync], v[sv::lfoSpeed], tempo);
+
+        const float rTerm = 0.5f * morvR;
+        c.positionOffsetA = rTerm + v[sv::waveStartA];
+        c.positionOffsetB = rTerm + v[sv::waveStartB];
+        c.evoLfoDepth = v[sv::evoLFODepth] * 0.5f;
+        c.positionLfoDepth = v[sv::posLFODepth] * 0.5f;
+        c.keytrack = v[sv::keytrack] * 0.5f;
+        c.waveModSrcA = (int) v[sv::waveModSrcA];
+        c.waveModSrcB = (int) v[sv::waveModSrcB];
+        c.waveModAmtA = v[sv::waveModA] * 0.5f;
+        c.waveModAmtB = v[sv::waveModB] * 0.5f;
+
+        c.glideStep = v[sv::glide] > 0.001f ? (double) (dt / v[sv::glide]) : 0.0;
+        const double tuneA = std::pow (2.0, (v[sv::fineA] * 0.01 + v[sv::tuneA]) / 12.0);
+        const double tuneB = std::pow (2.0, (v[sv::fineB] * 0.01 + v[sv::tuneB]) / 12.0);
+        c.pitchTailA = bc.spreadDownRatio * bc.octaveARatio * tuneA * eUp;
+        c.pitchTailB = bc.spreadUpRatio * bc.octaveBRatio * tuneB * eDown;
+        c.pitchModSrcA = (int) v[sv::pitchModSrcA];
+        c.pitchModSrcB = (int) v[sv::pitchModSrcB];
+        c.pitchModAmtA = v[sv::pitchModAmtA];
+        c.pitchModAmtB = v[sv::pitchModAmtB];
+
+        c.slotA = slots[(size_t) (2 * k)].loaded ? 2 * k : 0;
+        c.slotB = slots[(size_t) (2 * k + 1)].loaded ? 2 * k + 1 : 1;
+        const auto& slotA = slots[(size_t) c.slotA];
+        const auto& slotB = slots[(size_t) c.slotB];
+        c.slotALoaded = slotA.loaded && ! slotA.frames.empty();
+        c.slotBLoaded = slotB.loaded && ! slotB.frames.empty();
+        c.lastFrameA = (float) std::max (slotA.frameCount - 1, 0);
+        c.lastFrameB = (float) std::max (slotB.frameCount - 1, 0);
+
+        const float grit = v[sv::grit];
+        if (grit > 0.0f)
+        {
+            const float w = (1.0f - grit) * (1.0f - grit) * (1.0f - grit);
+            c.gritSteps[0] = (float) std::max (6, (int) ((float) std::max (slotA.cycleSize, 6) * w));
+            c.gritSteps[1] = (float) std::max (6, (int) ((float) std::max (slotB.cycleSize, 6) * w));
+        }
+        else
+        {
+            c.gritSteps[0] = c.gritSteps[1] = 0.0f;
+        }
+
+        c.interpolate = interpExists && v[sv::frameInterp] > 0.5f;
+        c.smoothA = v[sv::wtSmooth];
+        c.smoothB = v[sv::wtSmoothB];
+        c.bitLevels = bitDepthLevels (v[sv::bitCrush]);
+        c.stereoPhase = v[sv::stereoPhase];
+        c.stereoWidth = v[sv::stereoWidth];
+
+        float r = v[sv::ringMod];
+        if (xDestination == 3)
+            r = juce::jlimit (0.0f, 1.0f, v[sv::ringMod] + macroX);
+        c.ring = r;
+        c.dryFactor = 0.75f * (1.0f - r);
+        c.boost = 1.0f + 0.41419995f * r;
+        c.onA = v[sv::oscAOn] > 0.5f ? v[sv::levelA] : 0.0f;
+        c.onB = v[sv::oscBOn] > 0.5f ? v[sv::levelB] : 0.0f;
+        c.mixA = 1.0f - 2.0f * std::max (v[sv::oscMix] - 0.5f, 0.0f);
+        c.mixB = 1.0f - 2.0f * std::max (0.5f - v[sv::oscMix], 0.0f);
+        const float pi = juce::MathConstants<float>::pi;
+        const float angleA = (juce::jlimit (-1.0f, 1.0f, v[sv::panA]) + 1.0f) * pi / 4.0f;
+        const float angleB = (juce::jlimit (-1.0f, 1.0f, v[sv::panB]) + 1.0f) * pi / 4.0f;
+        c.panLeftA = std::cos (angleA);
+        c.panRightA = std::sin (angleA);
+        c.panLeftB = std::cos (angleB);
+        c.panRightB = std::sin (angleB);
+
+        c.filterExponentBase = filterLfoValue * v[sv::filterLFODep] * 3.0f;
+        c.filtModSrcA = (int) v[sv::filtModSrcA];
+        c.filtModSrcB = (int) v[sv::filtModSrcB];
+        c.filtModAmtA = v[sv::filtModAmtA] * 4.0f;
+        c.filtModAmtB = v[sv::filtModAmtB] * 4.0f;
+        float q = std::max (v[sv::filterQ], 0.1f);
+        if (xDestination == 2)
+            q = juce::jlimit (0.1f, 12.0f, q + 6.0f * macroX);
+        c.filterQ = q;
+        c.filterType = (int) v[sv::filterType];
+        (void) morvV;
+    }
+
+    for (int i = 0; i < numVoices; ++i)
+    {
+        const auto& voice = voices[(size_t) i];
+        if (! voice.active)
+            continue;
+        const auto& v = audioSounds[(size_t) juce::jlimit (0, 3, voice.sound)].values;
+        auto& c = voiceRender[(size_t) i];
+        const std::uint32_t h = ((std::uint32_t) voice.note * 1664525u + 1013904223u) & 0x7FFFFFFFu;
+        c.unisonRatio = std::pow (2.0, (2.0 * (double) h / 2147483648.0 - 1.0) * v[sv::uniDetune] / 1200.0);
+        c.filterBase = v[sv::filterFreq] * (voice.velocity * 0.7f + 0.3f);
+        c.twVelocityFactor = (v[sv::twVelAmt] * voice.velocity + 1.0f - v[sv::twVelAmt]) * v[sv::twAmt];
+        c.ampVelocityFactor = v[sv::ampVelAmt] * voice.velocity + 1.0f - v[sv::ampVelAmt];
+        c.keyTerm = (float) (voice.note - 60) / 60.0f * v[sv::keytrack] * 0.5f;
+        c.keyFilterTerm = (float) (voice.note - 60) / 12.0f * v[sv::filterKeytrack] + 4.0f * morvV;
+    }
+}
+
+void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, double pitchFactor, float& outAL, float& outAR,
+                                        float& outBL, float& outBR, const BlockCoefficients& bc, const SoundParams& sound)
+{
+    outAL = outAR = outBL = outBR = 0.0f;
+    if (! voice.active)
+        return;
+
+    const auto& v = sound.values;
+    const int s = juce::jlimit (0, 3, voice.sound);
+    const auto& c = soundRender[(size_t) s];
+    const auto& vc = voiceRender[(size_t) voiceIndex];
+    const double sr = currentSampleRate;
+    const float dt = (float) (1.0 / sr);
+
+    // 2. Amplitude envelopes
+    const int stageBefore = voice.ampA.stage;
+    stepEnvelope (voice.ampA, v[sv::attack], v[sv::sustain], bc.ampADecay, bc.ampARelease, dt, blockEnvMode);
+    if (blockEnvMode == envelopeModeFinish && voice.ampA.stage == envelopeRelease && stageBefore != envelopeRelease)
+    {
+        // Finish mode ignores note-offs, so the other envelopes follow oscillator A's own release.
+        voice.ampB.stage = envelopeRelease;
+        voice.filterEnv.stage = envelopeRelease;
+        voice.twEnv.stage = envelopeRelease;
+    }
+    stepEnvelope (voice.ampB, v[sv::attack2], v[sv::sustain2], bc.ampBDecay, bc.ampBRelease, dt);
+    if (voice.ampA.stage == envelopeIdle && voice.ampB.stage == envelopeIdle)
+    {
+        voice.active = false;
+        return;
+    }
+
+    // 3. Filter and pitch envelopes
+    stepEnvelope (voice.filterEnv, v[sv::filterAtt], v[sv::filterSus], bc.filterDecay, bc.filterRelease, dt);
+    stepPitchEnvelope (voice.pitchLevel, voice.pitchDone, bc.pitchDecay);
+    const float pitchAmount = v[sv::pitchEnvAmt];
+    const double P = pitchAmount == 0.0f ? 1.0 : (double) std::pow (2.0f, pitchAmount * voice.pitchLevel / 12.0f);
+
+    // 4. Modulation generators
+    const auto lfo = stepVoiceGenerators (voice, voiceLfoPhases[(size_t) voiceIndex],
+                                          voiceLfoPhases[(size_t) (numVoices + voiceIndex)], c.lfoShape,
+                                          c.evoLfoRate, c.noiseRate, c.modLfoRate, sr);
+    const float e = lfo.evo, m = lfo.modulation;
+
+    // 5-6. Scans
+    if (! voice.scanStoppedA && stepScan (voice.evoPhaseA, voice.scanDirectionA, voice.scanStoppedA, c.scanStepA, c.scanStyleA))
+        voice.wrappedA = true;
+    if (! voice.scanStoppedB && stepScan (voice.evoPhaseB, voice.scanDirectionB, voice.scanStoppedB, c.scanStepB, c.scanStyleB))
+        voice.wrappedB = true;
+
+    // 7. Curve positions
+    const float uA = (float) wrapPhase ((double) v[sv::evoPhaseOff] + voice.evoPhaseA);
+    const float uB = (float) wrapPhase ((double) v[sv::evoBPhaseOff] + voice.evoPhaseB);
+
+    // 8. Transwave envelope, key term
+    stepEnvelope (voice.twEnv, v[sv::twAtt], v[sv::twSus], bc.twDecay, bc.twRelease, dt);
+    const float T = vc.twVelocityFactor * voice.twEnv.level;
+    const float K = vc.keyTerm;
+
+    // 9-10. Curve values with slew
+    const float curveA = slewCurve (soundCurveValue (uA, false, sound), voice.slewA, voice.wrappedA, c.slewCoefficientA, c.steppedA);
+    const float curveB = slewCurve (soundCurveValue (uB, true, sound), voice.slewB, voice.wrappedB, c.slewCoefficientB, c.steppedB);
+
+    // 11. Frame positions
+    const float evoTerm = e * c.evoLfoDepth;
+    const float waveA = c.waveModAmtA == 0.0f ? 0.0f : modSourceValue ((unsigned) c.waveModSrcA, voice, m, modulationInputs) * c.waveModAmtA;
+    const float waveB = c.waveModAmtB == 0.0f ? 0.0f : modSourceValue ((unsigned) c.waveModSrcB, voice, m, modulationInputs) * c.waveModAmtB;
+    float posA = clampUnit (T + curveA + evoTerm + K + c.positionOffsetA + waveA);
+    float posB = clampUnit (T + curveB + evoTerm + K + c.positionOffsetB + waveB);
+    if (c.frameSnapSteps > 0.0f)
+    {
+        posA = std::round (posA * c.frameSnapSteps) / c.frameSnapSteps;
+        posB = std::round (posB * c.frameSnapSteps) / c.frameSnapSteps;
+    }
+
+    // 12. Display feeds (published at the end of the block)
+    blockFramePosition[(size_t) (2 * s)] = posA;
+    blockFramePosition[(size_t) (2 * s + 1)] = posB;
+    blockEvoPhase[(size_t) (2 * s)] = (float) voice.evoPhaseA;
+    blockEvoPhase[(size_t) (2 * s + 1)] = clampUnit ((float) voice.evoPhaseB);
+    blockDisplayWritten[(size_t) (2 * s)] = blockDisplayWritten[(size_t) (2 * s + 1)] = true;
+
+    // 13. Glide
+    double f = voice.glideTarget;
+    if (voice.glideProgress < 1.0f && c.glideStep > 0.0)
+    {
+        voice.glideProgress = std::min (voice.glideProgress + (float) c.glideStep, 1.0f);
+        const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
+        f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
+    }
+
+    // 14-16. Frequencies
+    const double base = f * bc.detuneRatio * vc.unisonRatio * pitchFactor * P;
+    const double freqA = base * c.pitchTailA * pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, voice, m, modulationInputs);
+    const double freqB = base * c.pitchTailB * pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, voice, m, modulationInputs);
+
+    // 17. Phases; a step of a cycle or more per sample still lands inside 0 .. 1.
+    voice.phaseA += freqA / sr;
+    voice.phaseB += freqB / sr;
+    if (voice.phaseA >= 1.0)
+    {
+        voice.phaseA = wrapPhase (voice.phaseA);
+        const float jumpProb = v[sv::jumpProb];
+        if (jumpProb > 0.0f)
+        {
+            const float r1 = sharedRandomDraw();
+            if (jumpProb * 0.5f > r1)
+                voice.jumpOffset = sharedRandomDraw() - posA;
+        }
+    }
+    if (voice.phaseB >= 1.0)
+        voice.phaseB = wrapPhase (voice.phaseB);
+    if (! (voice.phaseA >= 0.0 && voice.phaseA < 1.0)) voice.phaseA = 0.0; // NaN or negative from a bad ratio
+    if (! (voice.phaseB >= 0.0 && voice.phaseB < 1.0)) voice.phaseB = 0.0;
+
+    // 18. Frame fractions
+    const float L = m * c.positionLfoDepth;
+    const float frameA = wrapUnit (voice.jumpOffset + posA + voice.velocityFrameOffset + L);
+    const float frameB = wrapUnit (voice.jumpOffset + posB + voice.velocityFrameOffset + L);
+
+    // 20. Grit holds the read phase to N steps per cycle.
+    double phaseA = voice.phaseA, phaseB = voice.phaseB;
+    if (c.gritSteps[0] > 0.0f)
+    {
+        phaseA = std::floor (c.gritSteps[0] * phaseA) / c.gritSteps[0];
+        phaseB = std::floor (c.gritSteps[1] * phaseB) / c.gritSteps[1];
+        phaseA = wrapPhase (phaseA);
+        phaseB = wrapPhase (phaseB);
+    }
+
+    // 21. Stereo offset of B
+    const double stereoPhaseB = wrapPhase ((double) c.stereoPhase + phaseB);
+
+    // 23-24. Stereo reads (the block holds the slot locks)
+    float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f;
+    if (c.slotALoaded)
+    {
+        const auto& slot = slots[(size_t) c.slotA];
+        const float position = c.lastFrameA * frameA;
+        const float r1 = reduceWithLevels (readFrameSample (slot, position, phaseA, c.interpolate, c.smoothA), c.bitLevels);
+        const float r2 = reduceWithLevels (readFrameSample (slot, position, wrapPhase ((double) c.stereoPhase + phaseA),
+                                                            c.interpolate, c.smoothA), c.bitLevels);
+        const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * c.stereoWidth;
+        aL = mid + side;
+        aR = mid - side;
+    }
+    if (c.slotBLoaded)
+    {
+        const auto& slot = slots[(size_t) c.slotB];
+        const float position = c.lastFrameB * frameB;
+        const float r1 = reduceWithLevels (readFrameSample (slot, position, stereoPhaseB, c.interpolate, c.smoothB), c.bitLevels);
+        const float r2 = reduceWithLevels (readFrameSample (slot, position, phaseB, c.interpolate, c.smoothB), c.bitLevels);
+        const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * c.stereoWidth;
+        bL = mid + side;
+        bR = mid - side;
+    }
+
+    // 25. Ring modulation
+    const float r = c.ring;
+    float ringL = 0.0f, ringR = 0.0f;
+    if (r > 0.0f)
+    {
+        const float sa = c.slotALoaded ? 0.0f : (float) std::sin (twoPi * phaseA);
+        const float sb = c.slotBLoaded ? 0.0f : (float) std::sin (twoPi * stereoPhaseB);
+        const float aSigL = c.slotALoaded ? aL : sa, aSigR = c.slotALoaded ? aR : sa;
+        const float bSigL = c.slotBLoaded ? bL : sb, bSigR = c.slotBLoaded ? bR : sb;
+        ringL = bSigL * aSigL;
+        ringR = bSigR * aSigR;
+    }
+
+    // 26-27. Gains and outputs
+    const float gA = vc.ampVelocityFactor * voice.ampA.level;
+    const float gB = vc.ampVelocityFactor * voice.ampB.level;
+    const float G = (c.onB * gB * c.mixB + c.onA * gA * c.mixA) * 0.5f;
+    float outputAL = (gA * aL * c.onA * c.panLeftA * c.mixA * c.dryFactor + G * ringL * r) * c.boost;
+    float outputAR = (gA * aR * c.onA * c.panRightA * c.mixA * c.dryFactor + G * ringR * r) * c.boost;
+    float outputBL = gB * bL * c.onB * c.panLeftB * c.mixB * c.dryFactor * c.boost;
+    float outputBR = gB * bR * c.onB * c.panRightB * c.mixB * c.dryFactor * c.boost;
+
+    // 28. Filters
+    const float exponent = c.filterExponentBase + v[sv::filterEnvAmt] * voice.filterEnv.level * 6.0f
+                           + T * v[sv::twToFilter] * 4.0f + vc.keyFilterTerm;
+    const float modA = c.filtModAmtA == 0.0f ? 0.0f : modSourceValue ((unsigned) c.filtModSrcA, voice, m, modulationInputs) * c.filtModAmtA;
+    const float modB = c.filtModAmtB == 0.0f ? 0.0f : modSourceValue ((unsigned) c.filtModSrcB, voice, m, modulationInputs) * c.filtModAmtB;
+    const float cutoffA = juce::jlimit (20.0f, 20000.0f, fastExp2 (exponent + modA) * vc.filterBase);
+    const float cutoffB = juce::jlimit (20.0f, 20000.0f, fastExp2 (exponent + modB) * vc.filterBase);
+
+    voice.filterA.setCoefficients (c.filterType, cutoffA, c.filterQ, sr);
+    outAL = voice.filterA.processLeft (outputAL);
+    outAR = voice.filterA.processRight (outputAR);
+    voice.filterB.setCoefficients (c.filterType, cutoffB, c.filterQ, sr);
+    outBL = voice.filterB.processLeft (outputBL);
+    outBR = voice.filterB.processRight (outputBR);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// Values the voice renderer needs that do not change within a block: derived once per
+// block from a Sound's record, the block values and the slots, so the sample loop does
+// no pow/exp/trig for them. They reproduce exactly what per-sample evaluation would give.
+
+struct SoundRenderConstants
+{
+    // Scan
+    double scanStepA = 0.0, scanStepB = 0.0;
+    int scanStyleA = 0, scanStyleB = 0;
+    float slewCoefficientA = 1.0f, slewCoefficientB = 1.0f;
+    bool steppedA = false, steppedB = false;
+    float frameSnapSteps = 0.0f; // 0 = no snap
+
+    // Modulation generators
+    int lfoShape = 2;
+    double evoLfoRate = 0.0, noiseRate = 0.0, modLfoRate = 0.0;
+
+    // Frame position
+    float positionOffsetA = 0.0f, positionOffsetB = 0.0f; // R term + wave start
+    float evoLfoDepth = 0.0f;                             // evoLFODepth x 0.5
+    float positionLfoDepth = 0.0f;                        // posLFODepth x 0.5
+    float keytrack = 0.0f;                                // keytrack x 0.5
+    int waveModSrcA = 0, waveModSrcB = 0;
+    float waveModAmtA = 0.0f, waveModAmtB = 0.0f;         // waveMod x 0.5
+
+    // Pitch
+    double glideStep = 0.0; // dt / glide, 0 when glide <= 0.001
+    double pitchTailA = 1.0, pitchTailB = 1.0; // spread x octave x tune x macro E
+    int pitchModSrcA = 0, pitchModSrcB = 0;
+    float pitchModAmtA = 0.0f, pitchModAmtB = 0.0f;
+
+    // Oscillators
+    float gritSteps[2] = { 0.0f, 0.0f }; // N per oscillator, 0 = no grit
+    int slotA = 0, slotB = 1;
+    bool slotALoaded = false, slotBLoaded = false;
+    float lastFrameA = 0.0f, lastFrameB = 0.0f;
+    bool interpolate = false;
+    float smoothA = 0.0f, smoothB = 0.0f;
+    float bitLevels = 0.0f;
+    float stereoPhase = 0.0f, stereoWidth = 0.0f;
+
+    // Gains
+    float ring = 0.0f, dryFactor = 1.0f, boost = 1.0f;
+    float onA = 0.0f, onB = 0.0f, mixA = 1.0f, mixB = 1.0f;
+    float panLeftA = 0.0f, panRightA = 0.0f, panLeftB = 0.0f, panRightB = 0.0f;
+
+    // Filters
+    float filterExponentBase = 0.0f; // LFO, macro V terms
+    int filtModSrcA = 0, filtModSrcB = 0;
+    float filtModAmtA = 0.0f, filtModAmtB = 0.0f; // x 4
+    float filterQ = 0.707f;
+    int filterType = 0;
+};
+
+// Per-voice values fixed for a block (the note and velocity only change before the render).
+struct VoiceRenderConstants
+{
+    double unisonRatio = 1.0;
+    float filterBase = 0.0f;
+    float twVelocityFactor = 0.0f;
+    float ampVelocityFactor = 1.0f;
+    float keyTerm = 0.0f;
+    float keyFilterTerm = 0.0f;
+};
