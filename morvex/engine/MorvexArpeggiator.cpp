@@ -6,14 +6,14 @@
 // them, doubled by "Up/Down". Both are reserved up front so the audio thread never grows them.
 void MorvexAudioProcessor::reserveArpeggiatorStorage()
 {
-    heldNotes.ensureStorageAllocated (128);
+    heldNotes.reserve (128);
     pattern.reserve (128 * 5 * 2);
 }
 
 void MorvexAudioProcessor::buildArpPattern()
 {
     pattern.clear();
-    if (heldNotes.isEmpty())
+    if (heldNotes.empty())
     {
         stepCounter = 0;
         return;
@@ -21,8 +21,8 @@ void MorvexAudioProcessor::buildArpPattern()
 
     const int octaves = juce::jlimit (0, 4, (int) mainValue (pArpRange));
     for (int o = 0; o <= octaves; ++o)
-        for (int i = 0; i < heldNotes.size(); ++i)
-            pattern.push_back (heldNotes.getUnchecked (i) + 12 * o);
+        for (int note : heldNotes)
+            pattern.push_back (note + 12 * o);
 
     const int mode = mainValues[pArpMode] != nullptr ? (int) mainValue (pArpMode) : 0;
     if (mode == 1)
@@ -101,4 +101,18 @@ void MorvexAudioProcessor::runArpeggiatorClock (bool arpOn, int numSamples)
         arpNote = pattern[(size_t) index];
         samplesToNoteOff = juce::jmax (step * gate, 1.0);
     }
+}
+
+void MorvexAudioProcessor::addHeldNote (int note)
+{
+    const auto it = std::lower_bound (heldNotes.begin(), heldNotes.end(), note);
+    if ((it == heldNotes.end() || *it != note) && heldNotes.size() < heldNotes.capacity())
+        heldNotes.insert (it, note);
+}
+
+void MorvexAudioProcessor::removeHeldNote (int note)
+{
+    const auto it = std::lower_bound (heldNotes.begin(), heldNotes.end(), note);
+    if (it != heldNotes.end() && *it == note)
+        heldNotes.erase (it);
 }

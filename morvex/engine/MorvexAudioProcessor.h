@@ -227,7 +227,9 @@ public:
     std::array<juce::RangedAudioParameter*, numEvoPoints> evoPointParametersA {}, evoPointParametersB {};
 
     // Arpeggiator
-    juce::SortedSet<int> heldNotes;
+    // Held keys, ascending and each once: a sorted vector whose storage is reserved once
+    // (a juce::SortedSet shrinks its storage on removal and would allocate on the next key).
+    std::vector<int> heldNotes;
     std::vector<int> pattern;
     int stepCounter = 0;
     double samplesToNextStep = 0.0;
@@ -258,6 +260,8 @@ private:
     void prepareRenderConstants (float macroX, int xDestination);
     void runArpeggiatorClock (bool arpOn, int numSamples);
     void reserveArpeggiatorStorage();
+    void addHeldNote (int note);
+    void removeHeldNote (int note);
 
     std::array<SoundRenderConstants, morvex::numSounds> soundRender;
     std::array<VoiceRenderConstants, numVoices> voiceRender;

@@ -73,7 +73,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             const float velocity = applyVelocityCurve ((float) d2 / 127.0f, velCurve);
             if (arpTakesKeys)
             {
-                heldNotes.add (d1);
+                addHeldNote (d1);
                 arpVelocity = velocity;
                 buildArpPattern();
             }
@@ -86,7 +86,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         {
             if (arpTakesKeys)
             {
-                heldNotes.removeValue (d1);
+                removeHeldNote (d1);
                 buildArpPattern();
             }
             else
@@ -106,7 +106,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         {
             if (d1 == 120 || d1 == 123)
             {
-                heldNotes.clearQuick();
+                heldNotes.clear();
                 pattern.clear();
                 silenceAllVoices();
             }

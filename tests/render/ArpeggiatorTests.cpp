@@ -88,7 +88,7 @@ TEST (Arpeggiator, UpAtTheSixteenthPlaysEvery6000SamplesAndReleasesAfterTheGate)
         EXPECT_EQ (run.releases[i], run.steps[i].startSample + 3000) << i;
 
     // The keyboard does not start voices itself: one voice per step, released ones fading.
-    EXPECT_EQ (h.processor.heldNotes.size(), 3);
+    EXPECT_EQ (h.processor.heldNotes, (std::vector<int> { 60, 64, 67 }));
 }
 
 TEST (Arpeggiator, PatternOrderPerModeAndRange)
@@ -220,6 +220,6 @@ TEST (Arpeggiator, AllNotesOffEmptiesHeldNotesAndPattern)
     h.renderBlock();
     h.controller (123, 0);
     h.renderBlock();
-    EXPECT_TRUE (h.processor.heldNotes.isEmpty());
+    EXPECT_TRUE (h.processor.heldNotes.empty());
     EXPECT_TRUE (h.processor.pattern.empty());
 }
