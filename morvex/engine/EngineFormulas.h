@@ -45,7 +45,25 @@ inline float reduceWithLevels (float x, float levels)
 
 inline float reduceBitDepth (float x, float bits) { return reduceWithLevels (x, bitDepthLevels (bits)); }
 
+// floor without a library call on targets without a rounding instruction; exact for
+// every value, with the library's floor for magnitudes beyond 2^52 and for NaN.
+inline double floorFast (double x)
+{
+    if (! (std::abs (x) < 4.0e15))
+        return std::floor (x);
+    const double t = (double) (long long) x;
+    return t > x ? t - 1.0 : t;
+}
+
+inline float floorFast (float x)
+{
+    if (! (std::abs (x) < 8.0e6f))
+        return std::floor (x);
+    const float t = (float) (int) x;
+    return t > x ? t - 1.0f : t;
+}
+
 // Fractional part in 0 .. 1 for any finite value.
-inline double wrapPhase (double x) { return x - std::floor (x); }
-inline float wrapUnit (float x) { return x - std::floor (x); }
+inline double wrapPhase (double x) { return x - floorFast (x); }
+inline float wrapUnit (float x) { return x - floorFast (x); }
 } // namespace morvex

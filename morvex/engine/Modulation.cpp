@@ -1,4 +1,5 @@
 #include "Modulation.h"
+#include "EngineFormulas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +28,7 @@ void wrapPhase (double& phase)
 {
     if (phase >= 0.0 && phase <= 1.0)
         return;
-    phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0;
+    phase = std::isfinite (phase) ? phase - morvex::floorFast (phase) : 0.0;
 }
 } // namespace
 
@@ -42,69 +43,7 @@ float envelopeCoefficient (float time, double sampleRate)
     return std::exp (-dt * 5.0f / t);
 }
 
-float stepEnvelope (float level, int& stage, float attackTime, float sustain,
-                    float decayCoefficient, float releaseCoefficient, float dt, int mode)
-{
-    sustain = sustain >= 0.0f ? std::min (sustain, 1.0f) : 0.0f;
 
-    // The comparisons are written so that a NaN level leaves its stage.
-    switch (stage)
-    {
-        case envelopeAttack:
-            level += dt / (attackTime >= 0.001f ? attackTime : 0.001f);
-            if (! (level < 1.0f))
-            {
-                level = 1.0f;
-                stage = envelopeDecay;
-            }
-            break;
-
-        case envelopeDecay:
-            level = sustain + (level - sustain) * decayCoefficient;
-            if (! (level > sustain + 0.0001f))
-            {
-                if (mode == envelopeModeRepeat)
-                {
-                    stage = envelopeAttack;
-                    level = 0.0f;
-                }
-                else
-                {
-                    stage = mode == envelopeModeFinish ? envelopeRelease : envelopeSustain;
-                    level = sustain;
-                }
-            }
-            break;
-
-        case envelopeSustain:
-            level = sustain;
-            break;
-
-        case envelopeRelease:
-            level *= releaseCoefficient;
-            if (! (level > 0.0001f))
-            {
-                level = 0.0f;
-                stage = envelopeIdle;
-            }
-            break;
-
-        default:
-            stage = envelopeIdle;
-            level = 0.0f;
-            break;
-    }
-
-    return level;
-}
-
-float stepEnvelope (EnvelopeState& envelope, float attackTime, float sustain,
-                    float decayCoefficient, float releaseCoefficient, float dt, int mode)
-{
-    envelope.level = stepEnvelope (envelope.level, envelope.stage, attackTime, sustain,
-                                   decayCoefficient, releaseCoefficient, dt, mode);
-    return envelope.level;
-}
 
 float stepPitchEnvelope (float& level, bool& done, float decayCoefficient)
 {
@@ -128,13 +67,11 @@ float pitchEnvelopeRatio (float amountSemitones, float level)
 //==============================================================================
 float RandomGenerator::draw() noexcept
 {
-    auto current = state.load (std::memory_order_relaxed);
-    std::uint32_t next;
-    do
-    {
-        next = current * 214013u + 2531011u;
-    } while (! state.compare_exchange_weak (current, next, std::memory_order_relaxed, std::memory_order_relaxed));
-
+    // A relaxed load and store: no data race, and no read-modify-write in the sample loop.
+    // Instances on several threads may then share a step now and then; each thread's
+    // draws still follow the generator's sequence.
+    const std::uint32_t next = state.load (std::memory_order_relaxed) * 214013u + 2531011u;
+    state.store (next, std::memory_order_relaxed);
     return static_cast<float> ((next >> 16) & 0x7FFFu) / 32768.0f;
 }
 
@@ -143,7 +80,7 @@ RandomGenerator& sharedRandom() noexcept { return processRandom; }
 //==============================================================================
 float lfoShapeValue (float phase, int shape)
 {
-    float p = phase - std::floor (phase);
+    float p = phase - morvex::floorFast (phase);
     if (! (p >= 0.0f && p <= 1.0f))
         p = 0.0f;
 

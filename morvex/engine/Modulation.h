@@ -7,6 +7,7 @@
 
 #include "LayerVoice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -38,13 +39,70 @@ float envelopeCoefficient (float time, double sampleRate);
 // One sample of one ADSR envelope: updates `stage` and returns the new level. dt is
 // 1 / sampleRate. Any mode other than Finish or Repeat behaves as Normal. Sustain is held
 // to 0 .. 1, and a NaN level or coefficient ends the stage it is in instead of sticking.
-float stepEnvelope (float level, int& stage, float attackTime, float sustain,
-                    float decayCoefficient, float releaseCoefficient, float dt, int mode);
+inline float stepEnvelope (float level, int& stage, float attackTime, float sustain,
+                    float decayCoefficient, float releaseCoefficient, float dt, int mode)
+{
+    sustain = sustain >= 0.0f ? std::min (sustain, 1.0f) : 0.0f;
+
+    // The comparisons are written so that a NaN level leaves its stage.
+    switch (stage)
+    {
+        case envelopeAttack:
+            level += dt / (attackTime >= 0.001f ? attackTime : 0.001f);
+            if (! (level < 1.0f))
+            {
+                level = 1.0f;
+                stage = envelopeDecay;
+            }
+            break;
+
+        case envelopeDecay:
+            level = sustain + (level - sustain) * decayCoefficient;
+            if (! (level > sustain + 0.0001f))
+            {
+                if (mode == envelopeModeRepeat)
+                {
+                    stage = envelopeAttack;
+                    level = 0.0f;
+                }
+                else
+                {
+                    stage = mode == envelopeModeFinish ? envelopeRelease : envelopeSustain;
+                    level = sustain;
+                }
+            }
+            break;
+
+        case envelopeSustain:
+            level = sustain;
+            break;
+
+        case envelopeRelease:
+            level *= releaseCoefficient;
+            if (! (level > 0.0001f))
+            {
+                level = 0.0f;
+                stage = envelopeIdle;
+            }
+            break;
+
+        default:
+            stage = envelopeIdle;
+            level = 0.0f;
+            break;
+    }
+
+    return level;
+}
 
 // The same on an EnvelopeState; returns and stores the new level.
-float stepEnvelope (EnvelopeState& envelope, float attackTime, float sustain,
-                    float decayCoefficient, float releaseCoefficient, float dt,
-                    int mode = envelopeModeNormal);
+inline float stepEnvelope (EnvelopeState& envelope, float attackTime, float sustain,
+                    float decayCoefficient, float releaseCoefficient, float dt, int mode = envelopeModeNormal)
+{
+    envelope.level = stepEnvelope (envelope.level, envelope.stage, attackTime, sustain,
+                                   decayCoefficient, releaseCoefficient, dt, mode);
+    return envelope.level;
+}
 
 // Note-on starts an envelope from silence; note-off releases it from where it stands.
 inline void startEnvelope (EnvelopeState& envelope)

@@ -77,6 +77,71 @@ inline float slewCurve (float value, float& slew, bool& wrapped, float k, bool s
     return value;
 }
 
+// The two reads of one oscillator share their frame position, so the frames and the
+// crossfade weight are found once. Same arithmetic as readFrameSample, for phases the
+// renderer has already brought into 0 .. 1 and positions within the frames.
+struct FramePairReader
+{
+    FramePairReader (const WavetableSlot& slot, float position)
+    {
+        const int last = slot.frameCount - 1;
+        const int i0 = std::min ((int) position, last);
+        const int i1 = std::min (i0 + 1, last);
+        t = position - (float) i0;
+        f0 = slot.frames[(size_t) i0].data();
+        f1 = slot.frames[(size_t) i1].data();
+        n = slot.cycleSize;
+    }
+
+    float read (double phase, bool interpolate, float smooth) const
+    {
+        const double x = (double) n * phase;
+        float result;
+        if (interpolate)
+        {
+            const int k = (int) (float) x; // 0 .. n
+            const int j0 = k >= n ? k - n : k;
+            const int j1 = j0 + 1 >= n ? 0 : j0 + 1;
+            const float u = (float) (x - (double) k);
+            const float s0 = f0[j0] + (f0[j1] - f0[j0]) * u;
+            const float s1 = f1[j0] + (f1[j1] - f1[j0]) * u;
+            result = s0 + (s1 - s0) * t;
+        }
+        else
+        {
+            const int k = (int) x;
+            const int j = k >= n ? k - n : k;
+            result = f0[j] + (f1[j] - f0[j]) * t;
+        }
+
+        if (smooth > 0.001f)
+        {
+            const float w = 0.15f * smooth;
+            if (phase < w)
+                result *= (float) phase / w;
+            else if (phase > 1.0 - w)
+                result *= (float) (1.0 - phase) / w;
+        }
+        return result;
+    }
+
+    const float* f0;
+    const float* f1;
+    float t;
+    int n;
+};
+
+// A slot the fast reader may use: frames of the slot's cycle size, as the loader builds them.
+bool framesAreWhole (const WavetableSlot& slot)
+{
+    if (! slot.loaded || slot.frameCount <= 0 || slot.cycleSize <= 0 || (int) slot.frames.size() < slot.frameCount)
+        return false;
+    for (int i = 0; i < slot.frameCount; ++i)
+        if ((int) slot.frames[(size_t) i].size() < slot.cycleSize)
+            return false;
+    return true;
+}
+
 inline float clampUnit (float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 inline float pitchModulationRatio (unsigned source, float amount, const LayerVoice& voice, float lfo,
@@ -149,8 +214,8 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         c.slotB = slots[(size_t) (2 * k + 1)].loaded ? 2 * k + 1 : 1;
         const auto& slotA = slots[(size_t) c.slotA];
         const auto& slotB = slots[(size_t) c.slotB];
-        c.slotALoaded = slotA.loaded && ! slotA.frames.empty();
-        c.slotBLoaded = slotB.loaded && ! slotB.frames.empty();
+        c.slotALoaded = framesAreWhole (slotA);
+        c.slotBLoaded = framesAreWhole (slotB);
         c.lastFrameA = (float) std::max (slotA.frameCount - 1, 0);
         c.lastFrameB = (float) std::max (slotB.frameCount - 1, 0);
 
@@ -357,21 +422,19 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f;
     if (c.slotALoaded)
     {
-        const auto& slot = slots[(size_t) c.slotA];
-        const float position = c.lastFrameA * frameA;
-        const float r1 = reduceWithLevels (readFrameSample (slot, position, phaseA, c.interpolate, c.smoothA), c.bitLevels);
-        const float r2 = reduceWithLevels (readFrameSample (slot, position, wrapPhase ((double) c.stereoPhase + phaseA),
-                                                            c.interpolate, c.smoothA), c.bitLevels);
+        const FramePairReader reader (slots[(size_t) c.slotA], c.lastFrameA * frameA);
+        const float r1 = reduceWithLevels (reader.read (phaseA, c.interpolate, c.smoothA), c.bitLevels);
+        const float r2 = reduceWithLevels (reader.read (wrapPhase ((double) c.stereoPhase + phaseA), c.interpolate, c.smoothA),
+                                           c.bitLevels);
         const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * c.stereoWidth;
         aL = mid + side;
         aR = mid - side;
     }
     if (c.slotBLoaded)
     {
-        const auto& slot = slots[(size_t) c.slotB];
-        const float position = c.lastFrameB * frameB;
-        const float r1 = reduceWithLevels (readFrameSample (slot, position, stereoPhaseB, c.interpolate, c.smoothB), c.bitLevels);
-        const float r2 = reduceWithLevels (readFrameSample (slot, position, phaseB, c.interpolate, c.smoothB), c.bitLevels);
+        const FramePairReader reader (slots[(size_t) c.slotB], c.lastFrameB * frameB);
+        const float r1 = reduceWithLevels (reader.read (stereoPhaseB, c.interpolate, c.smoothB), c.bitLevels);
+        const float r2 = reduceWithLevels (reader.read (phaseB, c.interpolate, c.smoothB), c.bitLevels);
         const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * c.stereoWidth;
         bL = mid + side;
         bR = mid - side;
