@@ -286,6 +286,7 @@ void MorvexAudioProcessor::setStateInformation (const void* data, int sizeInByte
 //==============================================================================
 std::unique_ptr<juce::XmlElement> MorvexAudioProcessor::writeSoundsXml() const
 {
+    const juce::ScopedLock sl (soundsLock);
     auto soundsXml = std::make_unique<juce::XmlElement> (soundsTag);
     soundsXml->setAttribute ("editSound", editSound.load());
 
@@ -340,6 +341,7 @@ void MorvexAudioProcessor::readSoundsXml (const juce::XmlElement* soundsXml)
     if (soundsXml == nullptr)
         return;
 
+    const juce::ScopedLock sl (soundsLock);
     const int requestedEdit = integerAttribute (*soundsXml, "editSound", 0);
 
     for (auto* e : soundsXml->getChildWithTagNameIterator (soundTag.toString()))
@@ -472,13 +474,15 @@ bool MorvexAudioProcessor::readStateArchive (juce::InputStream& source, bool inc
     if (root == nullptr || root->getTagName() != rootTag.toString())
         return false;
 
-    // From here on the read succeeds; the audio thread leaves the records alone until it ends.
+    // From here on the read succeeds. The audio thread stores no Sound while the flag is up
+    // and only tries the Sound lock, so it keeps rendering last block's copy of the Sounds.
     restoringState.exchange (true);
     const struct ClearOnExit
     {
         std::atomic<bool>& flag;
         ~ClearOnExit() { flag.exchange (false); }
     } clearRestoring { restoringState };
+    const juce::ScopedLock soundsLocked (soundsLock);
 
     if (auto* paramsXml = root->getFirstChildElement(); paramsXml != nullptr && paramsXml->getTagName() == apvts.state.getType().toString())
     {

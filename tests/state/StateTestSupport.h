@@ -1,11 +1,12 @@
 #pragma once
 
-// Helpers for the state tests: taking archives apart and putting them back together, and a
-// snapshot of everything a restore may change, to prove that a refused read changed nothing.
+// Helpers for the state tests: taking archives apart and putting them back together, and
+// checks against a snapshot of everything a restore may change.
 
 #include <gtest/gtest.h>
 
 #include "MorvexAudioProcessor.h"
+#include "StateSnapshot.h"
 #include "TestWavetables.h"
 
 #include <utility>
@@ -99,54 +100,6 @@ inline juce::MemoryBlock wavetableFile (int samples, int seed,
         data[(size_t) i] = (float) std::sin (0.001 * (seed + 1) * i) * 0.5f;
     return testing_support::encodeAudio ({ data }, kind);
 }
-
-struct SlotCopy
-{
-    bool loaded = false;
-    juce::String fileName;
-    int cycleSize = 0, frameCount = 0;
-    juce::MemoryBlock fileData;
-    bool operator== (const SlotCopy& o) const
-    {
-        return loaded == o.loaded && fileName == o.fileName && cycleSize == o.cycleSize
-               && frameCount == o.frameCount && fileData == o.fileData;
-    }
-};
-
-inline SlotCopy slotCopy (MorvexAudioProcessor& p, int slot)
-{
-    auto& s = p.getSlot (slot);
-    const juce::ScopedLock sl (s.lock);
-    return { s.loaded, s.fileName, s.cycleSize, s.frameCount, s.fileData };
-}
-
-// Everything a restore may touch.
-struct Snapshot
-{
-    explicit Snapshot (MorvexAudioProcessor& p)
-    {
-        for (auto* param : p.getParameters())
-            parameters.push_back (param->getValue());
-        for (int k = 0; k < 4; ++k)
-            sounds.push_back (p.getSound (k));
-        for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
-            slots.push_back (slotCopy (p, n));
-        for (int i = 0; i < 32; ++i)
-            curves.push_back ({ p.evoCurveA[(size_t) i].load(), p.evoCurveB[(size_t) i].load() });
-        folders = { p.sampleFolder, p.presetFolder, p.presetName };
-        editSound = p.getEditSound();
-        activeSlot = p.activeSlot.load();
-        soundsInitialised = p.soundsInitialised;
-    }
-
-    std::vector<float> parameters;
-    std::vector<SoundParams> sounds;
-    std::vector<SlotCopy> slots;
-    std::vector<std::pair<float, float>> curves;
-    juce::StringArray folders;
-    int editSound = 0, activeSlot = 0;
-    bool soundsInitialised = false;
-};
 
 inline void expectSameSound (const SoundParams& a, const SoundParams& b)
 {

@@ -1,0 +1,276 @@
+// libFuzzer target for the state archive reader: every input becomes a host-state blob handed
+// to a fresh processor. Besides crashes it checks the reader's promises: a refused blob changes
+// nothing, an accepted one leaves every value in range and can be written and read again.
+//
+// The first byte of an input picks what the rest is (modulo 3): 0 the whole archive, 1 the
+// text of "state.xml", 2 a wavetable file for slot 0. The last two are wrapped into a stored
+// archive here, so mutations reach the XML parser and the audio decoders instead of mostly
+// breaking the ZIP layout.
+//
+// With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment the binary writes a few valid
+// inputs of each kind into that folder and exits, so the corpus starts from real states.
+
+#include "MorvexAudioProcessor.h"
+#include "StateSnapshot.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+juce::MemoryBlock encodeFile (juce::AudioFormat& format, int samples, int channels, int bits, int seed = 0)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, 0.5f * (float) std::sin (0.05 * (seed + 1) * (i + 7 * c)));
+
+    juce::MemoryBlock block;
+    {
+        auto* stream = new juce::MemoryOutputStream (block, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream, 44100.0, (unsigned int) channels, bits, {}, 0));
+        if (writer == nullptr)
+        {
+            delete stream;
+            return {};
+        }
+        writer->writeFromAudioSampleBuffer (buffer, 0, samples);
+    }
+    return block;
+}
+
+juce::MemoryBlock encodeWav (int samples, int channels, int seed)
+{
+    juce::WavAudioFormat wav;
+    return encodeFile (wav, samples, channels, 16, seed);
+}
+
+// The processor every input starts from: one small wavetable, so that keeping a slot is
+// observable.
+void prepareBaseline (MorvexAudioProcessor& p)
+{
+    static const auto wavetable = encodeWav (128, 1, 0);
+    p.loadSlotFromMemory (wavetable, "base.wav", 64, 0);
+    p.presetName = "base";
+}
+
+using state_testing::Snapshot;
+
+[[noreturn]] void fail (const char* what)
+{
+    std::fprintf (stderr, "state archive invariant broken: %s\n", what);
+    std::abort();
+}
+
+void check (bool condition, const char* what)
+{
+    if (! condition)
+        fail (what);
+}
+
+bool within (float v, const juce::NormalisableRange<float>& r) { return std::isfinite (v) && v >= r.start && v <= r.end; }
+
+void checkAcceptedState (MorvexAudioProcessor& p, const Snapshot& before)
+{
+    for (auto* param : p.getParameters())
+        check (std::isfinite (param->getValue()) && param->getValue() >= 0.0f && param->getValue() <= 1.0f,
+               "parameter outside 0..1");
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto& s = p.getSound (k);
+        for (int i = 0; i < morvex::numSoundValues; ++i)
+        {
+            const float v = s.values[(size_t) i];
+            if (auto* param = p.apvts.getParameter (morvex::soundValueIds[i]))
+                check (within (v, param->getNormalisableRange()) || v == before.sounds[(size_t) k].values[(size_t) i],
+                       "Sound value outside its range");
+            else
+                check (std::isfinite (v), "Sound value not finite");
+        }
+        for (int i = 0; i < 32; ++i)
+            check (within (s.curveA[(size_t) i], { 0.0f, 1.0f }) && within (s.curveB[(size_t) i], { 0.0f, 1.0f }),
+                   "curve point outside 0..1");
+        check (s.lowKey >= 0 && s.lowKey <= 127 && s.highKey >= 0 && s.highKey <= 127, "key outside 0..127");
+        check (std::isfinite (s.layerGain), "layer gain not finite");
+    }
+    check (p.getEditSound() >= 0 && p.getEditSound() <= 3, "edit Sound outside 0..3");
+    check (p.activeSlot.load() == 0 || p.activeSlot.load() == 1, "active slot outside 0..1");
+    check (! p.restoringState.load(), "restoring flag left set");
+
+    for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
+    {
+        auto& slot = p.getSlot (n);
+        const juce::ScopedLock sl (slot.lock);
+        const auto& old = before.slots[(size_t) n];
+        if (old.loaded)
+            check (slot.loaded, "a loaded slot was emptied");
+        if (slot.loaded && slot.fileData != old.fileData)
+        {
+            check (slot.frameCount > 0 && slot.cycleSize >= 16, "slot loaded without frames");
+            check (! slot.fileName.containsAnyOf ("/\\"), "slot file name holds a path");
+        }
+    }
+}
+
+enum InputKind : std::uint8_t { wholeArchive = 0, stateXmlText = 1, slotFile = 2 };
+
+juce::MemoryBlock storedArchive (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
+{
+    juce::ZipFile::Builder builder;
+    for (const auto& [name, bytes] : entries)
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 0, name, {});
+    juce::MemoryBlock out;
+    {
+        juce::MemoryOutputStream os (out, false);
+        builder.writeToStream (os, nullptr);
+    }
+    return out;
+}
+
+juce::MemoryBlock textBlock (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return {};
+    const juce::MemoryBlock payload (data + 1, size - 1);
+    switch (data[0] % 3)
+    {
+        case stateXmlText:
+            return storedArchive ({ { "state.xml", payload } });
+        case slotFile:
+            return storedArchive ({ { "S0/fuzz.wav", payload },
+                                    { "state.xml", textBlock ("<MorvexState slotCycle0=\"32\"/>") } });
+        default:
+            return payload;
+    }
+}
+
+void writeSeeds (const juce::File& folder)
+{
+    folder.createDirectory();
+    int count = 0;
+    auto saveAs = [&] (InputKind kind, const juce::MemoryBlock& b)
+    {
+        juce::MemoryBlock input (&kind, 1);
+        input.append (b.getData(), b.getSize());
+        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
+    };
+    auto save = [&] (const juce::MemoryBlock& b) { saveAs (wholeArchive, b); };
+
+    // An archive taken apart, to be stored again uncompressed so mutations reach the XML.
+    auto entriesOf = [] (const juce::MemoryBlock& archive)
+    {
+        juce::MemoryInputStream in (archive, false);
+        juce::ZipFile zip (in);
+        std::vector<std::pair<juce::String, juce::MemoryBlock>> entries;
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            std::unique_ptr<juce::InputStream> s (zip.createStreamForEntry (i));
+            juce::MemoryBlock bytes;
+            s->readIntoMemoryBlock (bytes);
+            entries.push_back ({ zip.getEntry (i)->filename, std::move (bytes) });
+        }
+        return entries;
+    };
+    auto stateXmlOf = [&entriesOf] (const juce::MemoryBlock& archive)
+    {
+        for (auto& [name, bytes] : entriesOf (archive))
+            if (name == "state.xml")
+                return bytes;
+        return juce::MemoryBlock();
+    };
+
+    {
+        MorvexAudioProcessor p;
+        juce::MemoryBlock b;
+        p.getStateInformation (b);
+        save (b);
+    }
+    {
+        MorvexAudioProcessor p;
+        p.loadSlotFromMemory (encodeWav (256, 2, 1), "pad.wav", 128, 1);
+        p.loadSlotFromMemory (encodeWav (64, 1, 2), "", 16, 6);
+        p.setEditSound (2);
+        p.sampleFolder = "/samples";
+        p.presetFolder = "/presets";
+        p.presetName = "Seed";
+        juce::MemoryBlock host, preset;
+        p.getStateInformation (host);
+        p.writeStateArchive (preset, false);
+        save (host);
+        save (preset);
+        save (storedArchive (entriesOf (host)));
+    }
+
+    // A small hand-made state, stored, with two slot entries.
+    const juce::String xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<MorvexState version=\"2\" activeSlot=\"1\" presetName=\"x\" slotFile1=\"a.wav\" slotCycle1=\"32\">"
+                             "<Parameters><PARAM id=\"fxMix\" value=\"0.5\"/><PARAM id=\"attack\" value=\"1.5\"/>"
+                             "<PARAM id=\"evoPoint_03\" value=\"0.25\"/></Parameters>"
+                             "<SOUNDS editSound=\"1\"><SOUND index=\"1\" enabled=\"1\" lowKey=\"20\" highKey=\"90\" "
+                             "layerGain=\"0.5\" attack=\"0.5\" grit=\"0.25\" curveA=\"0.1,0.2,0.3\" curveB=\"1.0\"/>"
+                             "<SOUND index=\"3\" oscAOn=\"0.0\"/></SOUNDS></MorvexState>";
+    save (storedArchive ({ { "S1/a.wav", encodeWav (96, 1, 3) },
+                           { "S4/b.wav", encodeWav (40, 1, 4) },
+                           { "state.xml", textBlock (xml) } }));
+    saveAs (stateXmlText, textBlock (xml));
+    {
+        MorvexAudioProcessor p;
+        p.setEditSound (1);
+        juce::MemoryBlock host;
+        p.getStateInformation (host);
+        saveAs (stateXmlText, stateXmlOf (host));
+    }
+
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    saveAs (slotFile, encodeFile (wav, 64, 1, 16));
+    saveAs (slotFile, encodeFile (wav, 48, 2, 24));
+    saveAs (slotFile, encodeFile (aiff, 64, 1, 16));
+    saveAs (slotFile, encodeFile (flac, 96, 1, 16));
+    saveAs (slotFile, encodeFile (ogg, 256, 1, 16));
+    std::printf ("wrote %d seed inputs to %s\n", count, folder.getFullPathName().toRawUTF8());
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    if (const char* seeds = std::getenv ("MORVEX_FUZZ_WRITE_SEEDS"))
+    {
+        writeSeeds (juce::File (juce::String (juce::CharPointer_UTF8 (seeds))));
+        std::exit (0);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    MorvexAudioProcessor p;
+    prepareBaseline (p);
+    const Snapshot before (p);
+
+    const auto blob = blobFromInput (data, size);
+    juce::MemoryInputStream in (blob, false);
+    if (! p.readStateArchive (in, true))
+    {
+        check (Snapshot (p) == before, "a refused archive changed the instrument");
+        return 0;
+    }
+
+    checkAcceptedState (p, before);
+
+    // Whatever was accepted must survive being written and read again (into a processor kept
+    // for that, since only the result matters there).
+    juce::MemoryBlock again;
+    p.getStateInformation (again);
+    static MorvexAudioProcessor q;
+    juce::MemoryInputStream in2 (again, false);
+    check (q.readStateArchive (in2, true), "a rewritten accepted state was refused");
+    return 0;
+}
