@@ -2,9 +2,10 @@
 // voice-sample. Four Sounds on, eight slots with a 256-frame wavetable, filters with
 // envelope and LFO modulation, evo scanning and LFO-driven wave position.
 //
-//   bench_render [--seconds S] [--effects ALGO] [--wav FILE]
+//   bench_render [--seconds S] [--effects ALGO | --effects-sweep] [--wav FILE]
 //
-// --effects turns the insert effect (algorithm ALGO, mix 0.5) and the send reverb on.
+// --effects turns the insert effect (algorithm ALGO, mix 0.5) and the send reverb on;
+// --effects-sweep runs the patch once per representative algorithm and prints each figure.
 
 #include "MorvexAudioProcessor.h"
 
@@ -49,31 +50,24 @@ void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     if (writer != nullptr)
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
-} // namespace
 
-int main (int argc, char** argv)
+struct Figures
 {
-    double seconds = 30.0;
-    int effectAlgorithm = -1;
-    juce::String wavPath;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (std::strcmp (argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof (argv[++i]);
-        else if (std::strcmp (argv[i], "--effects") == 0 && i + 1 < argc) effectAlgorithm = std::atoi (argv[++i]);
-        else if (std::strcmp (argv[i], "--wav") == 0 && i + 1 < argc) wavPath = argv[++i];
-    }
+    int voices = 0;
+    double audioSeconds = 0.0, elapsed = 0.0, voiceSamples = 0.0;
+};
 
+Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& table, int cycle,
+                  juce::AudioBuffer<float>* recording)
+{
     const double rate = 48000.0;
     const int blockSize = 512;
     MorvexAudioProcessor p;
     p.prepareToPlay (rate, blockSize);
 
-    const int benchCycle = std::getenv ("BENCH_CYCLE") ? std::atoi (std::getenv ("BENCH_CYCLE")) : 2048;
-    const int benchFrames = std::getenv ("BENCH_FRAMES") ? std::atoi (std::getenv ("BENCH_FRAMES")) : 256;
-    const auto table = makeWavetable (benchFrames, benchCycle);
     for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
-        if (! p.loadSlotFromMemory (table, "bench.wav", benchCycle, slot))
-            return std::fprintf (stderr, "wavetable did not load\n"), 1;
+        if (! p.loadSlotFromMemory (table, "bench.wav", cycle, slot))
+            std::fprintf (stderr, "wavetable did not load\n"), std::exit (1);
 
     auto set = [&p] (const char* id, float v) { p.setParameterValue (id, v); };
     set ("filterFreq", 2500.0f);
@@ -96,17 +90,9 @@ int main (int argc, char** argv)
     set ("gain", 0.5f);
     for (int k = 0; k < 4; ++k)
         set (("soundOn" + juce::String (k)).toRawUTF8(), 1.0f);
-    if (effectAlgorithm >= 0)
-    {
-        set ("fxAlgo", (float) effectAlgorithm);
-        set ("fxMix", 0.5f);
-        set ("revAmount", 0.4f);
-    }
-    else
-    {
-        set ("fxMix", 0.0f);
-        set ("revAmount", 0.0f);
-    }
+    set ("fxAlgo", (float) std::max (effectAlgorithm, 0));
+    set ("fxMix", effectAlgorithm >= 0 ? 0.5f : 0.0f);
+    set ("revAmount", effectAlgorithm >= 0 ? 0.4f : 0.0f);
     p.copySoundToAll();
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -116,9 +102,10 @@ int main (int argc, char** argv)
         midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
 
     const int blocks = (int) std::ceil (seconds * rate / blockSize);
-    juce::AudioBuffer<float> recording (2, wavPath.isNotEmpty() ? blocks * blockSize : 0);
+    if (recording != nullptr)
+        recording->setSize (2, blocks * blockSize);
 
-    int voices = 0;
+    Figures figures;
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < blocks; ++b)
     {
@@ -126,24 +113,61 @@ int main (int argc, char** argv)
         midi.clear();
         if (b == 0)
             for (int v = 0; v < MorvexAudioProcessor::numVoices; ++v)
-                voices += p.getVoice (v).active ? 1 : 0;
-        if (recording.getNumSamples() > 0)
+                figures.voices += p.getVoice (v).active ? 1 : 0;
+        if (recording != nullptr)
             for (int c = 0; c < 2; ++c)
-                recording.copyFrom (c, b * blockSize, buffer, c, 0, blockSize);
+                recording->copyFrom (c, b * blockSize, buffer, c, 0, blockSize);
     }
-    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    const double audioSeconds = (double) blocks * blockSize / rate;
-    const double voiceSamples = (double) voices * blocks * blockSize;
+    figures.elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    figures.audioSeconds = (double) blocks * blockSize / rate;
+    figures.voiceSamples = (double) figures.voices * blocks * blockSize;
+    return figures;
+}
 
-    std::printf ("patch: %d voices, %s\n", voices,
-                 effectAlgorithm >= 0 ? ("insert algorithm " + juce::String (effectAlgorithm) + " + send reverb").toRawUTF8()
-                                      : "no effects");
-    std::printf ("audio: %.1f s at %.0f Hz in %d-sample blocks\n", audioSeconds, rate, blockSize);
-    std::printf ("render time: %.3f s\n", elapsed);
-    std::printf ("real-time factor: %.2f\n", audioSeconds / elapsed);
-    std::printf ("ns per voice-sample: %.1f\n", voiceSamples > 0 ? elapsed * 1e9 / voiceSamples : 0.0);
+void print (const char* label, const Figures& f)
+{
+    std::printf ("%-34s %2d voices  %6.1f s audio  %7.3f s  real-time factor %6.2f  %6.1f ns per voice-sample\n",
+                 label, f.voices, f.audioSeconds, f.elapsed, f.audioSeconds / f.elapsed,
+                 f.voiceSamples > 0 ? f.elapsed * 1e9 / f.voiceSamples : 0.0);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    double seconds = 30.0;
+    int effectAlgorithm = -1;
+    bool sweep = false;
+    juce::String wavPath;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp (argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof (argv[++i]);
+        else if (std::strcmp (argv[i], "--effects") == 0 && i + 1 < argc) effectAlgorithm = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--effects-sweep") == 0) sweep = true;
+        else if (std::strcmp (argv[i], "--wav") == 0 && i + 1 < argc) wavPath = argv[++i];
+    }
+
+    const int cycle = std::getenv ("BENCH_CYCLE") ? std::atoi (std::getenv ("BENCH_CYCLE")) : 2048;
+    const int frames = std::getenv ("BENCH_FRAMES") ? std::atoi (std::getenv ("BENCH_FRAMES")) : 256;
+    const auto table = makeWavetable (frames, cycle);
+    std::printf ("48 kHz, 512-sample blocks, %d-frame wavetable of %d samples in all eight slots\n", frames, cycle);
+
+    if (sweep)
+    {
+        print ("no effects", runPatch (seconds, -1, table, cycle, nullptr));
+        for (int algorithm : { 0, 1, 9, 10, 16, 23, 30, 33, 35, 40 })
+        {
+            const juce::String label = "insert " + juce::String (algorithm) + " + send reverb";
+            print (label.toRawUTF8(), runPatch (seconds, algorithm, table, cycle, nullptr));
+        }
+        return 0;
+    }
+
+    juce::AudioBuffer<float> recording;
+    const auto figures = runPatch (seconds, effectAlgorithm, table, cycle, wavPath.isNotEmpty() ? &recording : nullptr);
+    const juce::String label = effectAlgorithm >= 0 ? "insert " + juce::String (effectAlgorithm) + " + send reverb" : "no effects";
+    print (label.toRawUTF8(), figures);
 
     if (wavPath.isNotEmpty())
-        writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (wavPath), recording, rate);
+        writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (wavPath), recording, 48000.0);
     return 0;
 }
