@@ -57,9 +57,15 @@ bool parseNumber (const juce::String& text, double& result)
         return true;
     }
 
-    int mantissaDigits = 0;
+    int mantissaDigits = 0, significantIntegerDigits = 0;
     bool nonZeroMantissa = false;
-    while (isDigit (*p)) { nonZeroMantissa |= (*p != '0'); ++mantissaDigits; ++p; }
+    while (isDigit (*p))
+    {
+        nonZeroMantissa |= (*p != '0');
+        significantIntegerDigits += nonZeroMantissa ? 1 : 0;
+        ++mantissaDigits;
+        ++p;
+    }
     if (*p == '.')
     {
         ++p;
@@ -69,8 +75,10 @@ bool parseNumber (const juce::String& text, double& result)
         return false;
 
     int exponent = 0;
+    bool hasExponent = false;
     if (*p == 'e' || *p == 'E')
     {
+        hasExponent = true;
         ++p;
         bool negativeExponent = false;
         if (*p == '+' || *p == '-')
@@ -87,11 +95,12 @@ bool parseNumber (const juce::String& text, double& result)
     if (! p.isEmpty())
         return false;
 
-    // Exponents far outside double's range are settled here, so the conversion below only
-    // ever sees small ones.
-    if (std::abs (exponent) > 1000)
+    // Magnitudes far outside double's range are settled here, so the conversion below only
+    // ever sees small exponents (it mis-reads a digit string of over a thousand digits).
+    const bool hugeExponent = exponent > 1000 || (! hasExponent && significantIntegerDigits > 400);
+    if (hugeExponent || exponent < -1000)
     {
-        const double magnitude = (exponent > 0 && nonZeroMantissa) ? std::numeric_limits<double>::infinity() : 0.0;
+        const double magnitude = (hugeExponent && nonZeroMantissa) ? std::numeric_limits<double>::infinity() : 0.0;
         result = negative ? -magnitude : magnitude;
         return true;
     }

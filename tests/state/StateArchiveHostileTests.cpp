@@ -177,6 +177,8 @@ TEST (StateArchiveValues, HostileSoundValuesAreClampedOrFallBack)
     e->setAttribute ("decay", "1e30");        // range end
     e->setAttribute ("sustain", "-inf");      // range start
     e->setAttribute ("release", "1e99999");   // beyond double: range end
+    e->setAttribute ("decay2", juce::String::repeatedString ("9", 2000)); // so is this
+    e->setAttribute ("filterQ", "-0." + juce::String::repeatedString ("0", 2000) + "1"); // next to 0: range start
     e->setAttribute ("grit", "abc");          // keeps the record's value
     e->setAttribute ("detune", "12abc");      // not a number either
     e->setAttribute ("filterFreq", " 1000 "); // white space is fine
@@ -203,6 +205,8 @@ TEST (StateArchiveValues, HostileSoundValuesAreClampedOrFallBack)
     EXPECT_FLOAT_EQ (s.values[morvex::sv::decay], range ("decay").end);
     EXPECT_FLOAT_EQ (s.values[morvex::sv::sustain], range ("sustain").start);
     EXPECT_FLOAT_EQ (s.values[morvex::sv::release], range ("release").end);
+    EXPECT_FLOAT_EQ (s.values[morvex::sv::decay2], range ("decay2").end);
+    EXPECT_FLOAT_EQ (s.values[morvex::sv::filterQ], range ("filterQ").start);
     EXPECT_FLOAT_EQ (s.values[morvex::sv::grit], 0.3f);
     EXPECT_FLOAT_EQ (s.values[morvex::sv::filterFreq], 1000.0f);
     EXPECT_FLOAT_EQ (s.values[morvex::sv::oscAOn], 1.0f);
