@@ -31,7 +31,7 @@ const juce::Identifier paramTag ("PARAM");
 constexpr juce::int64 maxWavetableEntryBytes = maxWavetableSamples * 8;
 // Largest "state.xml" read; a real one is a few tens of KiB.
 constexpr juce::int64 maxStateXmlBytes = 8 * 1024 * 1024;
-// The parser recurses once per element level; the archive's own XML is three levels deep.
+// Deepest element nesting read; the archive's own XML is three levels deep.
 constexpr int maxXmlDepth = 64;
 
 //==============================================================================
@@ -182,14 +182,16 @@ bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBl
     return true;
 }
 
-// Estimates the element nesting of an XML text from above, following quotes, comments,
-// CDATA and processing instructions. A document type declaration (with its entity
-// definitions) never occurs in an archive and is refused, as is any text nested deeper
-// than the limit.
-bool isShallowXmlWithoutDoctype (const juce::String& text, int limit)
+// Whether the framework's XML parser may be given this text. It recurses once per element
+// level, so the nesting is estimated from above (following quotes, comments and CDATA) and
+// bounded. Two things the archive never holds are refused outright: a document type
+// declaration (entity definitions the parser expands) and a processing instruction after the
+// document's start (inside an element, one followed by text makes the parser loop forever).
+bool isSafeForXmlParser (const juce::String& text, int limit)
 {
     auto p = text.getCharPointer();
     int depth = 0;
+    bool seenElement = false;
 
     auto skipPast = [&p] (const char* terminator)
     {
@@ -224,12 +226,15 @@ bool isShallowXmlWithoutDoctype (const juce::String& text, int limit)
             return false;
         if (p[1] == '?')
         {
+            if (seenElement)
+                return false;
             p += 2;
             if (! skipPast ("?>")) return true;
             continue;
         }
 
         const bool closing = p[1] == '/';
+        seenElement = true;
         ++p;
         if (! closing && ++depth > limit)
             return false;
@@ -475,7 +480,7 @@ bool MorvexAudioProcessor::readStateArchive (juce::InputStream& source, bool inc
         if (! readEntry (zip, stateIndex, maxStateXmlBytes, xmlBytes))
             return false;
         const auto text = juce::String::createStringFromData (xmlBytes.getData(), (int) xmlBytes.getSize());
-        if (! isShallowXmlWithoutDoctype (text, maxXmlDepth))
+        if (! isSafeForXmlParser (text, maxXmlDepth))
             return false;
         root = juce::XmlDocument::parse (text);
     }

@@ -103,6 +103,8 @@ TEST_F (ConfiguredTarget, GarbageTruncatedAndForeignBlobsChangeNothing)
         { "empty state.xml", withStateText ("") },
         { "doctype", withStateText ("<!DOCTYPE MorvexState [<!ENTITY a \"&a;&a;\">]><MorvexState presetName=\"&a;\"/>") },
         { "late doctype", withStateText ("<MorvexState><!DOCTYPE x></MorvexState>") },
+        // The framework's parser never returns from this one.
+        { "instruction before text", withStateText ("<MorvexState><?x?>text</MorvexState>") },
         { "deep", withStateText (deep) },
         { "deep quoted", withStateText (deepQuoted) },
     };
