@@ -182,86 +182,191 @@ bool readEntry (juce::ZipFile& zip, int index, juce::int64 limit, juce::MemoryBl
     return true;
 }
 
-// Whether the framework's XML parser may be given this text. It recurses once per element
-// level, so the nesting is estimated from above (following quotes, comments and CDATA) and
-// bounded. Two things the archive never holds are refused outright: a document type
-// declaration (entity definitions the parser expands) and a processing instruction after the
-// document's start (inside an element, one followed by text makes the parser loop forever).
-bool isSafeForXmlParser (const juce::String& text, int limit)
+// The framework's XML parser recurses once per element level, loops forever on a processing
+// instruction followed by text inside an element, expands entities from a document type
+// declaration and turns numeric references beyond Unicode into text it then mis-steps through.
+// So "state.xml" is checked against the plain form the writer produces before it is parsed:
+// an optional XML declaration, elements with quoted attributes, text without other markup
+// (no comments, CDATA, declarations or instructions), the five named entity references and
+// numeric references to Unicode characters, and no more than maxDepth nested elements.
+class PlainXmlChecker
 {
-    auto p = text.getCharPointer();
-    int depth = 0;
-    bool seenElement = false;
-
-    auto skipPast = [&p] (const char* terminator)
+public:
+    static bool check (const juce::String& text, int maxDepth)
     {
-        const auto found = p.indexOf (juce::CharPointer_ASCII (terminator));
-        if (found < 0)
+        PlainXmlChecker c (text);
+        return c.document (maxDepth);
+    }
+
+private:
+    explicit PlainXmlChecker (const juce::String& text) : p (text.getCharPointer()) {}
+
+    static bool isSpace (juce::juce_wchar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    static bool isNameStart (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':'; }
+    static bool isNameChar (juce::juce_wchar c) { return isNameStart (c) || isDigit (c) || c == '-' || c == '.'; }
+
+    void skipSpace() { while (isSpace (*p)) ++p; }
+
+    bool startsWith (const char* s) const { return p.compareUpTo (juce::CharPointer_ASCII (s), (int) std::strlen (s)) == 0; }
+
+    bool name()
+    {
+        if (! isNameStart (*p))
             return false;
-        p += found + (int) std::strlen (terminator);
-        return true;
-    };
-
-    while (! p.isEmpty())
-    {
-        if (*p != '<')
-        {
+        while (isNameChar (*p))
             ++p;
-            continue;
-        }
+        return true;
+    }
 
-        if (p.compareUpTo (juce::CharPointer_ASCII ("<!--"), 4) == 0)
-        {
-            p += 4;
-            if (! skipPast ("-->")) return true;
-            continue;
-        }
-        if (p.compareUpTo (juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
-        {
-            p += 9;
-            if (! skipPast ("]]>")) return true;
-            continue;
-        }
-        if (p[1] == '!')
-            return false;
-        if (p[1] == '?')
-        {
-            if (seenElement)
-                return false;
-            p += 2;
-            if (! skipPast ("?>")) return true;
-            continue;
-        }
-
-        const bool closing = p[1] == '/';
-        seenElement = true;
+    // After the '&'.
+    bool entityReference()
+    {
         ++p;
-        if (! closing && ++depth > limit)
-            return false;
-
-        // Inside the tag up to its '>', outside quoted attribute values.
-        juce::juce_wchar quote = 0, previous = 0;
-        while (! p.isEmpty())
+        for (auto* named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
         {
-            const auto c = p.getAndAdvance();
-            if (quote != 0)
+            if (startsWith (named))
             {
-                if (c == quote) quote = 0;
+                p += (int) std::strlen (named);
+                return true;
+            }
+        }
+        if (*p != '#')
+            return false;
+        ++p;
+        const bool hex = (*p == 'x' || *p == 'X');
+        if (hex)
+            ++p;
+        juce::int64 code = 0;
+        int digits = 0;
+        for (; digits < 8; ++digits)
+        {
+            const int d = hex ? juce::CharacterFunctions::getHexDigitValue (*p) : (isDigit (*p) ? (int) (*p - '0') : -1);
+            if (d < 0)
+                break;
+            code = code * (hex ? 16 : 10) + d;
+            ++p;
+        }
+        if (digits == 0 || *p != ';')
+            return false;
+        ++p;
+        return code > 0 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+    }
+
+    bool quotedValue()
+    {
+        const auto quote = *p;
+        if (quote != '"' && quote != '\'')
+            return false;
+        ++p;
+        for (;;)
+        {
+            const auto c = *p;
+            if (c == 0 || c == '<')
+                return false;
+            if (c == quote)
+            {
+                ++p;
+                return true;
+            }
+            if (c == '&')
+            {
+                if (! entityReference())
+                    return false;
                 continue;
             }
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '>')
-            {
-                if (closing || previous == '/')
-                    depth = juce::jmax (0, depth - 1);
-                break;
-            }
-            if (! juce::CharacterFunctions::isWhitespace (c))
-                previous = c;
+            ++p;
         }
     }
-    return true;
+
+    // After the '<' of a start tag; returns +1 for an open element, 0 for an empty one, -1 on error.
+    int startTag()
+    {
+        if (! name())
+            return -1;
+        for (;;)
+        {
+            const bool spaced = isSpace (*p);
+            skipSpace();
+            if (*p == '>')
+            {
+                ++p;
+                return 1;
+            }
+            if (*p == '/' && p[1] == '>')
+            {
+                p += 2;
+                return 0;
+            }
+            if (! spaced || ! name())
+                return -1;
+            skipSpace();
+            if (*p != '=')
+                return -1;
+            ++p;
+            skipSpace();
+            if (! quotedValue())
+                return -1;
+        }
+    }
+
+    bool document (int maxDepth)
+    {
+        skipSpace();
+        if (startsWith ("<?xml"))
+        {
+            const int end = p.indexOf (juce::CharPointer_ASCII ("?>"));
+            if (end < 0)
+                return false;
+            p += end + 2;
+        }
+
+        int depth = 0;
+        while (! p.isEmpty())
+        {
+            const auto c = *p;
+            if (c == '&')
+            {
+                if (! entityReference())
+                    return false;
+                continue;
+            }
+            if (c != '<')
+            {
+                ++p;
+                continue;
+            }
+            ++p;
+            if (*p == '/')
+            {
+                ++p;
+                if (depth == 0 || ! name())
+                    return false;
+                skipSpace();
+                if (*p != '>')
+                    return false;
+                ++p;
+                --depth;
+                continue;
+            }
+            const int opened = startTag();
+            if (opened < 0)
+                return false;
+            depth += opened;
+            if (depth > maxDepth)
+                return false;
+        }
+        return true;
+    }
+
+    juce::CharPointer_UTF8 p;
+};
+
+// Entry names come from the archive as raw bytes; the string functions that split names
+// assume valid UTF-8.
+bool isValidUtf8 (const juce::String& s)
+{
+    const auto* raw = s.toRawUTF8();
+    return juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw));
 }
 
 // The archive name of a slot's file: the last component of the name the slot holds, or
@@ -480,7 +585,7 @@ bool MorvexAudioProcessor::readStateArchive (juce::InputStream& source, bool inc
         if (! readEntry (zip, stateIndex, maxStateXmlBytes, xmlBytes))
             return false;
         const auto text = juce::String::createStringFromData (xmlBytes.getData(), (int) xmlBytes.getSize());
-        if (! isSafeForXmlParser (text, maxXmlDepth))
+        if (! PlainXmlChecker::check (text, maxXmlDepth))
             return false;
         root = juce::XmlDocument::parse (text);
     }
@@ -548,6 +653,8 @@ bool MorvexAudioProcessor::readStateArchive (juce::InputStream& source, bool inc
     for (int index = 0; index < zip.getNumEntries(); ++index)
     {
         const auto& entryName = zip.getEntry (index)->filename;
+        if (! isValidUtf8 (entryName))
+            continue;
         for (int j = 0; j < numSlots; ++j)
         {
             const juce::String prefix ("S" + juce::String (j) + "/");

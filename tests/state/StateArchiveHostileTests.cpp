@@ -105,6 +105,11 @@ TEST_F (ConfiguredTarget, GarbageTruncatedAndForeignBlobsChangeNothing)
         { "late doctype", withStateText ("<MorvexState><!DOCTYPE x></MorvexState>") },
         // The framework's parser never returns from this one.
         { "instruction before text", withStateText ("<MorvexState><?x?>text</MorvexState>") },
+        { "unquoted attribute", withStateText ("<MorvexState presetName=x><?x?>text</MorvexState>") },
+        { "beyond Unicode", withStateText ("<MorvexState presetName=\"&#99999999;\"/>") },
+        { "undeclared entity", withStateText ("<MorvexState presetName=\"&lol;\"/>") },
+        { "comment", withStateText ("<MorvexState><!-- a note --></MorvexState>") },
+        { "stray close", withStateText ("</x><MorvexState/>") },
         { "deep", withStateText (deep) },
         { "deep quoted", withStateText (deepQuoted) },
     };
@@ -123,7 +128,12 @@ TEST_F (ConfiguredTarget, GarbageTruncatedAndForeignBlobsChangeNothing)
     target.setStateInformation (valid.getData(), -1);
     expectUnchanged (before, target);
 
-    // The same text as "state.xml" is accepted, so the cases above failed for their own reasons.
+    // Plain XML written by other hands is fine; so is the same archive under "state.xml", so
+    // the cases above failed for their own reasons.
+    EXPECT_TRUE (readArchive (target, withStateText ("<?xml version='1.0'?>\n<MorvexState presetName='Caf&#233; &amp; &#x42;ar'\t>"
+                                                     "\n  text &lt;&gt;<SOUNDS editSound = \"2\" /></MorvexState >")));
+    EXPECT_EQ (target.presetName, juce::CharPointer_UTF8 ("Caf\xc3\xa9 & Bar"));
+    EXPECT_EQ (target.getEditSound(), 2);
     EXPECT_TRUE (readArchive (target, renamedState ("state.xml")));
     EXPECT_EQ (target.presetName, juce::String ("Theirs"));
 }

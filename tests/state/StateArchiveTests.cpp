@@ -260,6 +260,8 @@ TEST (StateArchive, EntryNamesAreNamesNotPaths)
     };
     for (const auto& c : cases)
         entries.insert (entries.begin(), Entry { c.entry, file });
+    // A name that is not UTF-8 at all is skipped too.
+    entries.insert (entries.begin(), Entry { juce::String::fromUTF8 ("S3/\xff\xfe" "abc.wav", 12), file });
 
     MorvexAudioProcessor target;
     ASSERT_TRUE (readArchive (target, zipOf (entries)));
