@@ -26,9 +26,9 @@ const juce::Identifier soundsTag ("SOUNDS");
 const juce::Identifier soundTag ("SOUND");
 const juce::Identifier paramTag ("PARAM");
 
-// Largest slot entry read: the longest wavetable a load accepts, at 8 bytes per sample
-// (e.g. 32-bit stereo), 128 MiB.
-constexpr juce::int64 maxWavetableEntryBytes = maxWavetableSamples * 8;
+// Largest slot entry read: the largest wavetable file a load from disk accepts, so every
+// wavetable that loads also restores.
+constexpr juce::int64 maxWavetableEntryBytes = maxWavetableFileBytes;
 // Largest "state.xml" read; a real one is a few tens of KiB.
 constexpr juce::int64 maxStateXmlBytes = 8 * 1024 * 1024;
 // Deepest element nesting read; the archive's own XML is three levels deep.
