@@ -100,36 +100,34 @@ float lfoShapeValue (float phase, int shape)
 
 float stepVoiceLfo (double& phase, double rate, double sampleRate, int shape)
 {
-    phase += rate / sampleRate;
-    if (phase > 1.0)
-        phase -= 1.0;
-    wrapPhase (phase);
-    return lfoShapeValue (static_cast<float> (phase), shape);
+    return stepVoiceLfoBy (phase, rate / sampleRate, shape);
 }
 
 void stepVoiceNoise (float& steppedNoise, float& smoothNoise, double& noisePhase, double rate, double sampleRate)
 {
-    noisePhase += rate / sampleRate;
-    if (noisePhase >= 1.0)
-    {
-        noisePhase -= 1.0;
-        steppedNoise = sharedRandomBipolar();
-    }
-    wrapPhase (noisePhase);
-
-    double k = rate * 6.0 / sampleRate;
-    k = k >= 0.0002 ? std::min (k, 0.2) : 0.0002;
-    smoothNoise += (sharedRandomBipolar() - smoothNoise) * static_cast<float> (k);
+    const auto steps = VoiceGeneratorSteps::make (0.0, rate, 0.0, sampleRate);
+    stepVoiceNoiseBy (steppedNoise, smoothNoise, noisePhase, steps.noiseIncrement, steps.smoothing);
 }
+
+VoiceGeneratorSteps VoiceGeneratorSteps::make (double evoLfoRate, double noiseRate, double modLfoRate, double sampleRate)
+{
+    VoiceGeneratorSteps steps;
+    steps.evoIncrement = evoLfoRate / sampleRate;
+    steps.noiseIncrement = noiseRate / sampleRate;
+    steps.modIncrement = modLfoRate / sampleRate;
+    double k = noiseRate * 6.0 / sampleRate;
+    k = k >= 0.0002 ? std::min (k, 0.2) : 0.0002;
+    steps.smoothing = static_cast<float> (k);
+    return steps;
+}
+
+void wrapGeneratorPhase (double& phase) { wrapPhase (phase); }
 
 VoiceLfoValues stepVoiceGenerators (LayerVoice& voice, double& evoLfoPhase, double& modLfoPhase, int shape,
                                     double evoLfoRate, double noiseRate, double modLfoRate, double sampleRate)
 {
-    VoiceLfoValues values;
-    values.evo = stepVoiceLfo (evoLfoPhase, evoLfoRate, sampleRate, shape);
-    stepVoiceNoise (voice, noiseRate, sampleRate);
-    values.modulation = stepVoiceLfo (modLfoPhase, modLfoRate, sampleRate, shape);
-    return values;
+    return stepVoiceGenerators (voice, evoLfoPhase, modLfoPhase, shape,
+                                VoiceGeneratorSteps::make (evoLfoRate, noiseRate, modLfoRate, sampleRate));
 }
 
 //==============================================================================

@@ -212,6 +212,52 @@ struct VoiceLfoValues
 VoiceLfoValues stepVoiceGenerators (LayerVoice& voice, double& evoLfoPhase, double& modLfoPhase, int shape,
                                     double evoLfoRate, double noiseRate, double modLfoRate, double sampleRate);
 
+// The per-sample steps of a voice's generators, computed once per block from the rates:
+// each is exactly the division the per-sample step would make.
+struct VoiceGeneratorSteps
+{
+    double evoIncrement = 0.0, noiseIncrement = 0.0, modIncrement = 0.0;
+    float smoothing = 0.0002f; // clamp (noiseRate x 6 / sampleRate, 0.0002, 0.2)
+
+    static VoiceGeneratorSteps make (double evoLfoRate, double noiseRate, double modLfoRate, double sampleRate);
+};
+
+// Brings a phase that left 0 .. 1 back into it (NaN and infinities restart at 0).
+void wrapGeneratorPhase (double& phase);
+
+inline float stepVoiceLfoBy (double& phase, double increment, int shape)
+{
+    phase += increment;
+    if (phase > 1.0)
+        phase -= 1.0;
+    if (! (phase >= 0.0 && phase <= 1.0))
+        wrapGeneratorPhase (phase);
+    return lfoShapeValue (static_cast<float> (phase), shape);
+}
+
+inline void stepVoiceNoiseBy (float& steppedNoise, float& smoothNoise, double& noisePhase, double increment, float smoothing)
+{
+    noisePhase += increment;
+    if (noisePhase >= 1.0)
+    {
+        noisePhase -= 1.0;
+        steppedNoise = sharedRandomBipolar();
+    }
+    if (! (noisePhase >= 0.0 && noisePhase <= 1.0))
+        wrapGeneratorPhase (noisePhase);
+    smoothNoise += (sharedRandomBipolar() - smoothNoise) * smoothing;
+}
+
+inline VoiceLfoValues stepVoiceGenerators (LayerVoice& voice, double& evoLfoPhase, double& modLfoPhase, int shape,
+                                           const VoiceGeneratorSteps& steps)
+{
+    VoiceLfoValues values;
+    values.evo = stepVoiceLfoBy (evoLfoPhase, steps.evoIncrement, shape);
+    stepVoiceNoiseBy (voice.steppedNoise, voice.smoothNoise, voice.noisePhase, steps.noiseIncrement, steps.smoothing);
+    values.modulation = stepVoiceLfoBy (modLfoPhase, steps.modIncrement, shape);
+    return values;
+}
+
 //==============================================================================
 // Tempo sync
 

@@ -188,6 +188,7 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         c.evoLfoRate = v[sv::evoLFORate];
         c.noiseRate = tempoSyncedRate ((int) v[sv::noiseSync], v[sv::noiseRate], tempo);
         c.modLfoRate = tempoSyncedRate ((int) v[sv::lfoSync], v[sv::lfoSpeed], tempo);
+        c.generatorSteps = VoiceGeneratorSteps::make (c.evoLfoRate, c.noiseRate, c.modLfoRate, sr);
 
         const float rTerm = 0.5f * morvR;
         c.positionOffsetA = rTerm + v[sv::waveStartA];
@@ -326,7 +327,7 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     // 4. Modulation generators
     const auto lfo = stepVoiceGenerators (voice, voiceLfoPhases[(size_t) voiceIndex],
                                           voiceLfoPhases[(size_t) (numVoices + voiceIndex)], c.lfoShape,
-                                          c.evoLfoRate, c.noiseRate, c.modLfoRate, sr);
+                                          c.generatorSteps);
     const float e = lfo.evo, m = lfo.modulation;
 
     // 5-6. Scans

@@ -4,6 +4,8 @@
 // block from a Sound's record, the block values and the slots, so the sample loop does
 // no pow/exp/trig for them. They reproduce exactly what per-sample evaluation would give.
 
+#include "Modulation.h"
+
 struct SoundRenderConstants
 {
     // Scan
@@ -16,6 +18,7 @@ struct SoundRenderConstants
     // Modulation generators
     int lfoShape = 2;
     double evoLfoRate = 0.0, noiseRate = 0.0, modLfoRate = 0.0;
+    VoiceGeneratorSteps generatorSteps;
 
     // Frame position
     float positionOffsetA = 0.0f, positionOffsetB = 0.0f; // R term + wave start
