@@ -8,11 +8,13 @@
 namespace juce
 {
 // Minimal FontOptions: name, height and style, turned into a Font where one is needed.
+// The height is a pixel height, as JUCE 8's withHeight gives.
 class FontOptions
 {
 public:
     FontOptions() = default;
     explicit FontOptions (float height) : fontHeight (height) {}
+    FontOptions (float height, int styleFlags) : fontHeight (height), flags (styleFlags) {}
     FontOptions (const String& name, float height, int styleFlags)
         : fontName (name), fontHeight (height), flags (styleFlags) {}
 
@@ -22,6 +24,7 @@ public:
 
     float getHeight() const { return fontHeight; }
     const String& getName() const { return fontName; }
+    const String& getStyle() const { return style; }
 
     operator Font() const
     {
@@ -39,3 +42,16 @@ private:
 };
 } // namespace juce
 #endif
+
+namespace morvex
+{
+// The advance width of a single line of text in the font.
+inline float stringWidth (const juce::Font& font, const juce::String& text)
+{
+#if JUCE_MAJOR_VERSION < 8
+    return font.getStringWidthFloat (text);
+#else
+    return juce::GlyphArrangement::getStringWidth (font, text);
+#endif
+}
+} // namespace morvex
