@@ -190,9 +190,9 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         c.modLfoRate = tempoSyncedRate ((int) v[sv::lfoSync], v[sv::lfoSpeed], tempo);
         c.generatorSteps = VoiceGeneratorSteps::make (c.evoLfoRate, c.noiseRate, c.modLfoRate, sr);
 
-        const float rTerm = 0.5f * morvR;
-        c.positionOffsetA = rTerm + v[sv::waveStartA];
-        c.positionOffsetB = rTerm + v[sv::waveStartB];
+        c.rTerm = 0.5f * morvR;
+        c.waveStartA = v[sv::waveStartA];
+        c.waveStartB = v[sv::waveStartB];
         c.evoLfoDepth = v[sv::evoLFODepth] * 0.5f;
         c.positionLfoDepth = v[sv::posLFODepth] * 0.5f;
         c.keytrack = v[sv::keytrack] * 0.5f;
@@ -204,8 +204,14 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         c.glideStep = v[sv::glide] > 0.001f ? (double) (dt / v[sv::glide]) : 0.0;
         const double tuneA = std::pow (2.0, (v[sv::fineA] * 0.01 + v[sv::tuneA]) / 12.0);
         const double tuneB = std::pow (2.0, (v[sv::fineB] * 0.01 + v[sv::tuneB]) / 12.0);
-        c.pitchTailA = bc.spreadDownRatio * bc.octaveARatio * tuneA * eUp;
-        c.pitchTailB = bc.spreadUpRatio * bc.octaveBRatio * tuneB * eDown;
+        c.spreadDown = bc.spreadDownRatio;
+        c.spreadUp = bc.spreadUpRatio;
+        c.octaveA = bc.octaveARatio;
+        c.octaveB = bc.octaveBRatio;
+        c.tuneA = tuneA;
+        c.tuneB = tuneB;
+        c.macroEUp = eUp;
+        c.macroEDown = eDown;
         c.pitchModSrcA = (int) v[sv::pitchModSrcA];
         c.pitchModSrcB = (int) v[sv::pitchModSrcB];
         c.pitchModAmtA = v[sv::pitchModAmtA];
@@ -243,7 +249,7 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         if (xDestination == 3)
             r = juce::jlimit (0.0f, 1.0f, v[sv::ringMod] + macroX);
         c.ring = r;
-        c.dryFactor = 0.75f * (1.0f - r);
+        c.oneMinusRing = 1.0f - r;
         c.boost = 1.0f + 0.41419995f * r;
         c.onA = v[sv::oscAOn] > 0.5f ? v[sv::levelA] : 0.0f;
         c.onB = v[sv::oscBOn] > 0.5f ? v[sv::levelB] : 0.0f;
@@ -267,7 +273,7 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
             q = juce::jlimit (0.1f, 12.0f, q + 6.0f * macroX);
         c.filterQ = q;
         c.filterType = (int) v[sv::filterType];
-        (void) morvV;
+        c.macroVTerm = 4.0f * morvV;
     }
 
     for (int i = 0; i < numVoices; ++i)
@@ -283,7 +289,7 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         c.twVelocityFactor = (v[sv::twVelAmt] * voice.velocity + 1.0f - v[sv::twVelAmt]) * v[sv::twAmt];
         c.ampVelocityFactor = v[sv::ampVelAmt] * voice.velocity + 1.0f - v[sv::ampVelAmt];
         c.keyTerm = (float) (voice.note - 60) / 60.0f * v[sv::keytrack] * 0.5f;
-        c.keyFilterTerm = (float) (voice.note - 60) / 12.0f * v[sv::filterKeytrack] + 4.0f * morvV;
+        c.keyFilterTerm = (float) (voice.note - 60) / 12.0f * v[sv::filterKeytrack];
     }
 }
 
@@ -353,8 +359,8 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     const float evoTerm = e * c.evoLfoDepth;
     const float waveA = c.waveModAmtA == 0.0f ? 0.0f : modSourceValue ((unsigned) c.waveModSrcA, voice, m, modulationInputs) * c.waveModAmtA;
     const float waveB = c.waveModAmtB == 0.0f ? 0.0f : modSourceValue ((unsigned) c.waveModSrcB, voice, m, modulationInputs) * c.waveModAmtB;
-    float posA = clampUnit (T + curveA + evoTerm + K + c.positionOffsetA + waveA);
-    float posB = clampUnit (T + curveB + evoTerm + K + c.positionOffsetB + waveB);
+    float posA = clampUnit (T + curveA + evoTerm + K + c.rTerm + c.waveStartA + waveA);
+    float posB = clampUnit (T + curveB + evoTerm + K + c.rTerm + c.waveStartB + waveB);
     if (c.frameSnapSteps > 0.0f)
     {
         posA = std::round (posA * c.frameSnapSteps) / c.frameSnapSteps;
@@ -379,8 +385,10 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
 
     // 14-16. Frequencies
     const double base = f * bc.detuneRatio * vc.unisonRatio * pitchFactor * P;
-    const double freqA = base * c.pitchTailA * pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, voice, m, modulationInputs);
-    const double freqB = base * c.pitchTailB * pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, voice, m, modulationInputs);
+    const double freqA = base * c.spreadDown * c.octaveA * c.tuneA * c.macroEUp
+                         * pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, voice, m, modulationInputs);
+    const double freqB = base * c.spreadUp * c.octaveB * c.tuneB * c.macroEDown
+                         * pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, voice, m, modulationInputs);
 
     // 17. Phases; a step of a cycle or more per sample still lands inside 0 .. 1.
     voice.phaseA += freqA / sr;
@@ -458,14 +466,15 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     const float gA = vc.ampVelocityFactor * voice.ampA.level;
     const float gB = vc.ampVelocityFactor * voice.ampB.level;
     const float G = (c.onB * gB * c.mixB + c.onA * gA * c.mixA) * 0.5f;
-    float outputAL = (gA * aL * c.onA * c.panLeftA * c.mixA * c.dryFactor + G * ringL * r) * c.boost;
-    float outputAR = (gA * aR * c.onA * c.panRightA * c.mixA * c.dryFactor + G * ringR * r) * c.boost;
-    float outputBL = gB * bL * c.onB * c.panLeftB * c.mixB * c.dryFactor * c.boost;
-    float outputBR = gB * bR * c.onB * c.panRightB * c.mixB * c.dryFactor * c.boost;
+    const float dry = c.oneMinusRing;
+    const float outputAL = (gA * aL * c.onA * c.panLeftA * c.mixA * 0.75f * dry + G * ringL * r) * c.boost;
+    const float outputAR = (gA * aR * c.onA * c.panRightA * c.mixA * 0.75f * dry + G * ringR * r) * c.boost;
+    const float outputBL = gB * bL * c.onB * c.panLeftB * c.mixB * 0.75f * dry * c.boost;
+    const float outputBR = gB * bR * c.onB * c.panRightB * c.mixB * 0.75f * dry * c.boost;
 
     // 28. Filters
     const float exponent = c.filterExponentBase + v[sv::filterEnvAmt] * voice.filterEnv.level * 6.0f
-                           + T * v[sv::twToFilter] * 4.0f + vc.keyFilterTerm;
+                           + T * v[sv::twToFilter] * 4.0f + vc.keyFilterTerm + c.macroVTerm;
     const float modA = c.filtModAmtA == 0.0f ? 0.0f : modSourceValue ((unsigned) c.filtModSrcA, voice, m, modulationInputs) * c.filtModAmtA;
     const float modB = c.filtModAmtB == 0.0f ? 0.0f : modSourceValue ((unsigned) c.filtModSrcB, voice, m, modulationInputs) * c.filtModAmtB;
     const float cutoffA = juce::jlimit (20.0f, 20000.0f, fastExp2 (exponent + modA) * vc.filterBase);

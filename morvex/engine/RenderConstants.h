@@ -21,7 +21,8 @@ struct SoundRenderConstants
     VoiceGeneratorSteps generatorSteps;
 
     // Frame position
-    float positionOffsetA = 0.0f, positionOffsetB = 0.0f; // R term + wave start
+    float rTerm = 0.0f;                                   // 0.5 x morvR
+    float waveStartA = 0.0f, waveStartB = 0.0f;
     float evoLfoDepth = 0.0f;                             // evoLFODepth x 0.5
     float positionLfoDepth = 0.0f;                        // posLFODepth x 0.5
     float keytrack = 0.0f;                                // keytrack x 0.5
@@ -30,7 +31,8 @@ struct SoundRenderConstants
 
     // Pitch
     double glideStep = 0.0; // dt / glide, 0 when glide <= 0.001
-    double pitchTailA = 1.0, pitchTailB = 1.0; // spread x octave x tune x macro E
+    double spreadDown = 1.0, spreadUp = 1.0, octaveA = 1.0, octaveB = 1.0;
+    double tuneA = 1.0, tuneB = 1.0, macroEUp = 1.0, macroEDown = 1.0;
     int pitchModSrcA = 0, pitchModSrcB = 0;
     float pitchModAmtA = 0.0f, pitchModAmtB = 0.0f;
 
@@ -45,12 +47,13 @@ struct SoundRenderConstants
     float stereoPhase = 0.0f, stereoWidth = 0.0f;
 
     // Gains
-    float ring = 0.0f, dryFactor = 1.0f, boost = 1.0f;
+    float ring = 0.0f, oneMinusRing = 1.0f, boost = 1.0f;
     float onA = 0.0f, onB = 0.0f, mixA = 1.0f, mixB = 1.0f;
     float panLeftA = 0.0f, panRightA = 0.0f, panLeftB = 0.0f, panRightB = 0.0f;
 
     // Filters
-    float filterExponentBase = 0.0f; // LFO, macro V terms
+    float filterExponentBase = 0.0f; // filter LFO value x filterLFODep x 3
+    float macroVTerm = 0.0f;         // 4 x morvV
     int filtModSrcA = 0, filtModSrcB = 0;
     float filtModAmtA = 0.0f, filtModAmtB = 0.0f; // x 4
     float filterQ = 0.707f;
@@ -65,5 +68,5 @@ struct VoiceRenderConstants
     float twVelocityFactor = 0.0f;
     float ampVelocityFactor = 1.0f;
     float keyTerm = 0.0f;
-    float keyFilterTerm = 0.0f;
+    float keyFilterTerm = 0.0f; // (note - 60) / 12 x filterKeytrack
 };
