@@ -261,7 +261,6 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     blockDisplayWritten.fill (false);
     const bool noiseOn = noiseLevel > 0.0001f;
-    const float noiseGain = noiseLevel * noiseLevel * 0.08f;
 
     {
         const AllSlotLocks locks (slots);
@@ -289,8 +288,8 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             {
                 const float left = sharedRandomBipolar();
                 const float right = sharedRandomBipolar();
-                dryL += noiseGain * noiseFilter.processLeft (left);
-                dryR += noiseGain * noiseFilter.processRight (right);
+                dryL += noiseLevel * noiseFilter.processLeft (left) * noiseLevel * 0.08f;
+                dryR += noiseLevel * noiseFilter.processRight (right) * noiseLevel * 0.08f;
             }
 
             const float g = gainSmoother.getNextValue();
