@@ -1,3 +1,4 @@
+#include "JuceCompat.h"
 #include "MorvexFont.h"
 #include "MorvexLookAndFeel.h"
 #include "WidgetImages.h"
@@ -55,7 +56,7 @@ TEST (MorvexLookAndFeelLabels, FontIsTwelveBoldWhateverTheLabelSets)
     const ScopedUiScale scale (1.5f);
     MorvexLookAndFeel lookAndFeel;
     juce::Label label;
-    label.setFont (juce::Font (30.0f, juce::Font::italic));
+    label.setFont (juce::Font (juce::FontOptions (30.0f, juce::Font::italic)));
     const auto font = lookAndFeel.getLabelFont (label);
     EXPECT_FLOAT_EQ (font.getHeight(), 18.0f);
     EXPECT_TRUE (font.isBold());
