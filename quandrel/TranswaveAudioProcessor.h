@@ -80,6 +80,12 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void memoryWarningReceived() override {}
+    // The engine writes one stereo pair and reads no audio: other layouts are refused.
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override
+    {
+        return layouts.inputBuses.isEmpty() && layouts.outputBuses.size() == 1
+               && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+    }
 
     // Evo curve mirror
     void parameterChanged (const juce::String& parameterID, float newValue) override;

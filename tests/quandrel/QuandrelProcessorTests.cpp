@@ -29,6 +29,20 @@ TEST (QuandrelProcessor, AnswersTheHost)
     EXPECT_TRUE (bus->isEnabledByDefault());
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
+
+    // A host cannot make it mono, surround or give it an input.
+    juce::AudioProcessor::BusesLayout layout;
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::create5point1();
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layout));
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.inputBuses.add (juce::AudioChannelSet::stereo());
+    EXPECT_FALSE (p.checkBusesLayoutSupported (layout));
+    EXPECT_FALSE (p.setBusesLayout (layout));
+    EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
 }
 
 TEST (QuandrelProcessor, HasOneNamelessProgramThatCannotBeChanged)
