@@ -72,27 +72,26 @@ float QuandrelHarness::channelDifference() const
     return d;
 }
 
-double QuandrelHarness::frequency() const
+double frequencyOf (const std::vector<float>& samples, size_t from, size_t to, double sampleRate)
 {
-    // Whole cycles between the first and the last rising zero crossing, each placed by
-    // linear interpolation.
+    // Whole cycles between the first and the last rising zero crossing.
     double first = -1.0, last = -1.0;
     int cycles = -1;
-    for (size_t i = 1; i < left.size(); ++i)
+    for (size_t i = std::max<size_t> (from, 1); i < to && i < samples.size(); ++i)
     {
-        if (left[i - 1] <= 0.0f && left[i] > 0.0f)
+        if (samples[i - 1] <= 0.0f && samples[i] > 0.0f)
         {
-            const double at = (double) (i - 1) + (double) (-left[i - 1] / (left[i] - left[i - 1]));
+            const double at = (double) (i - 1) + (double) (-samples[i - 1] / (samples[i] - samples[i - 1]));
             if (first < 0.0)
                 first = at;
             last = at;
             ++cycles;
         }
     }
-    if (cycles < 1)
-        return 0.0;
-    return cycles / ((last - first) / sampleRate);
+    return cycles < 1 ? 0.0 : cycles / ((last - first) / sampleRate);
 }
+
+double QuandrelHarness::frequency() const { return frequencyOf (left, 0, left.size(), sampleRate); }
 
 int QuandrelHarness::activeVoices() const
 {

@@ -8,10 +8,30 @@
 #include "TranswaveAudioProcessor.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
 
 namespace quandrel_testing
 {
+// The block's saturation, 0.3 x / (1 + |0.3 x|).
+inline float softClip (float x) { return 0.3f * x / (1.0f + std::abs (0.3f * x)); }
+
+// The framework's reverb passes its dry signal at twice the dry level, which is 1 at wet 0.
+constexpr float reverbDryGain = 2.0f;
+
+// Output peak of a sustained sound whose voice sum peaks at `sum`, at the default gain 0.7.
+inline float expectedPeak (float sum, float gain = 0.7f) { return reverbDryGain * gain * softClip (sum); }
+
+// The voice sum that gives an output peak at gain 0.7 (the inverse of expectedPeak).
+inline float voiceSumFor (float outputPeak)
+{
+    const float y = outputPeak / (reverbDryGain * 0.7f);
+    return y / (0.3f * (1.0f - y));
+}
+
+// Rising zero crossings per second in samples [from, to), each placed by linear interpolation.
+double frequencyOf (const std::vector<float>& samples, size_t from, size_t to, double sampleRate);
+
 // Sets a parameter through the host path (normalised, snapped to its interval).
 void setParameter (TranswaveAudioProcessor& processor, const char* id, float value);
 

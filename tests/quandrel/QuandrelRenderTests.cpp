@@ -7,25 +7,11 @@
 #include <cmath>
 #include <limits>
 
+using quandrel_testing::expectedPeak;
 using quandrel_testing::QuandrelHarness;
 
 namespace
 {
-inline float softClip (float x) { return 0.3f * x / (1.0f + std::abs (0.3f * x)); }
-
-// The framework's reverb passes its dry signal at twice the dry level, which is 1 at wet 0.
-constexpr float reverbDryGain = 2.0f;
-
-// Output peak of a sustained sound whose voice sum peaks at `sum`, at gain 0.7.
-float expectedPeak (float sum, float gain = 0.7f) { return reverbDryGain * gain * softClip (sum); }
-
-// The voice sum that gives an output peak (the inverse of expectedPeak).
-float voiceSumFor (float outputPeak, float gain = 0.7f)
-{
-    const float y = outputPeak / (reverbDryGain * gain);
-    return y / (0.3f * (1.0f - y));
-}
-
 bool allFiniteAndInRange (const QuandrelHarness& h)
 {
     for (size_t i = 0; i < h.left.size(); ++i)

@@ -6,19 +6,14 @@
 
 #include <cmath>
 
+using quandrel_testing::expectedPeak;
+using quandrel_testing::frequencyOf;
 using quandrel_testing::QuandrelHarness;
+using quandrel_testing::voiceSumFor;
 
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
-
-inline float softClip (float x) { return 0.3f * x / (1.0f + std::abs (0.3f * x)); }
-float expectedPeak (float sum) { return 2.0f * 0.7f * softClip (sum); } // reverb dry x 2, gain 0.7
-float voiceSumFor (float outputPeak)
-{
-    const float y = outputPeak / 1.4f;
-    return y / (0.3f * (1.0f - y));
-}
 
 // 17 frames of 256 samples: frame f is a sine of amplitude f / 16, so the amplitude read is
 // the frame position across the table.
@@ -30,24 +25,6 @@ std::vector<float> rampTable()
 std::vector<float> sineTable (float sign)
 {
     return testing_support::makeFrames (1, 2048, [sign] (int, double p) { return sign * (float) std::sin (twoPi * p); });
-}
-
-double frequencyOf (const std::vector<float>& samples, size_t from, size_t to, double sampleRate)
-{
-    double first = -1.0, last = -1.0;
-    int cycles = -1;
-    for (size_t i = std::max<size_t> (from, 1); i < to; ++i)
-    {
-        if (samples[i - 1] <= 0.0f && samples[i] > 0.0f)
-        {
-            const double at = (double) (i - 1) + (double) (-samples[i - 1] / (samples[i] - samples[i - 1]));
-            if (first < 0.0)
-                first = at;
-            last = at;
-            ++cycles;
-        }
-    }
-    return cycles < 1 ? 0.0 : cycles / ((last - first) / sampleRate);
 }
 
 float windowPeak (const std::vector<float>& samples, size_t from, size_t to)
