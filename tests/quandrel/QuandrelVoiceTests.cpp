@@ -444,3 +444,43 @@ TEST (QuandrelVoices, StereoPhaseOffsetsTheSecondReadOfEachOscillator)
     // Width 0 leaves only the mid signal on both sides.
     EXPECT_EQ (play (0.0f, 0.0f)->channelDifference(), 0.0f);
 }
+
+TEST (QuandrelVoices, FramePositionTermsAddUpAndSnap)
+{
+    // Slot A holds the amplitude ramp and curve A is flat at 0.3, so the level of oscillator A
+    // alone tells the frame position: curve + TW term + key term, clamped, snapped, offset.
+    const struct
+    {
+        const char* what;
+        int note, velocity;
+        std::vector<std::pair<const char*, float>> settings;
+        float position;
+    } cases[] = {
+        { "curve alone", 60, 127, {}, 0.3f },
+        { "key term up", 120, 127, { { "keytrack", 1.0f } }, 0.8f },
+        { "key term down, clamped", 0, 127, { { "keytrack", 1.0f } }, 0.0f },
+        { "TW envelope at sustain", 60, 127, { { "twAmt", 0.5f }, { "twSus", 1.0f } }, 0.8f },
+        { "TW by velocity", 60, 64, { { "twAmt", 0.5f }, { "twSus", 1.0f }, { "twVelAmt", 1.0f } }, 0.3f + 0.5f * 64.0f / 127.0f },
+        // The frame fraction is frac(position + offsets): a position clamped to 1 reads frame 0.
+        { "TW clamped at the top wraps", 60, 127, { { "twAmt", 1.0f }, { "twSus", 1.0f } }, 0.0f },
+        { "snap to halves", 60, 127, { { "frameSnap", 1.0f } }, 0.5f },
+        { "snap to sixteenths", 60, 127, { { "frameSnap", 0.5f } }, 5.0f / 16.0f },
+        { "velocity to frame", 60, 64, { { "velToFrame", 1.0f } }, 0.3f + 64.0f / 127.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        QuandrelHarness h;
+        h.loadSamples (0, rampTable(), 256);
+        for (auto& point : h.processor.evoCurveA)
+            point.store (0.3f);
+        h.set ("oscMix", 0.0f);
+        for (const auto& s : c.settings)
+            h.set (s.first, s.second);
+        h.noteOn (c.note, c.velocity);
+        h.render (1.0, false);
+        h.render (0.1);
+        const float velocity = (float) c.velocity / 127.0f;
+        EXPECT_NEAR (voiceSumFor (h.peak()) / (0.8f * velocity), c.position, 0.01f);
+    }
+}
