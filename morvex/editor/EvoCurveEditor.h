@@ -1,0 +1,101 @@
+#pragma once
+
+// Shows and edits one oscillator's evolution curve: its 32 breakpoints drawn as a line the
+// user paints with the mouse, three header buttons (FLAT, RAMP, STEP) and a marker at the
+// current scan position, repainted about 30 times a second. The widget reads and writes
+// the curve only through a small binding to its processor, so another instrument can
+// bind its own processor and buttons and paint the same editor in its own style.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class MorvexAudioProcessor;
+
+class EvoCurveEditor : public juce::Component,
+                       public juce::Timer
+{
+public:
+    static constexpr int refreshIntervalMs = 33;
+    static constexpr int numPoints = 32;
+    static constexpr int plotTop = 50;  // pixels, not scaled
+    static constexpr int plotMargin = 4; // left, right and bottom, pixels
+
+    using Curve = std::array<std::atomic<float>, numPoints>;
+
+    // oscillator 0 edits curve A (evoPoint_00 .. 31), 1 edits curve B (evoPointB_00 .. 31).
+    EvoCurveEditor (MorvexAudioProcessor& processor, int oscillator, const juce::String& title);
+    ~EvoCurveEditor() override;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    // Writes the one point under the event's position.
+    void editPointAt (const juce::MouseEvent&);
+
+    // The button actions: all points 0.5; point i at i / 31; stepped on <-> off.
+    void setFlat();
+    void setRamp();
+    void toggleStepped();
+
+    int getPlotWidth() const { return juce::jmax (0, getWidth() - 2 * plotMargin); }
+    int getPlotHeight() const { return juce::jmax (0, juce::jmax (0, getHeight() - plotTop) - plotMargin); }
+    int getPlotBottom() const { return plotTop + getPlotHeight(); }
+    juce::Rectangle<int> getPlotArea() const { return { plotMargin, plotTop, getPlotWidth(), getPlotHeight() }; }
+    float xForPoint (int index) const;
+    float yForValue (float value) const;
+    // 0 .. 31; every x gives point 0 on a plot of zero width.
+    int pointIndexAtX (int x) const;
+    // 0 .. 1; 0 on a plot of zero height, where no y position stands for a value.
+    float valueAtY (int y) const;
+    juce::String getSteppedParameterId() const { return oscillator == 1 ? "evoSteppedB" : "evoStepped"; }
+    juce::String getPhaseOffsetParameterId() const { return oscillator == 1 ? "evoBPhaseOff" : "evoPhaseOff"; }
+
+    // True when the stepped parameter exists and its value is above 0.5.
+    bool isStepped() const;
+    // Linear or stepped reading of the curve at phase 0 .. 1 (outside values clamp).
+    float curveValueAt (float phase, bool stepped) const;
+
+    juce::AudioProcessor& processor;
+    const int oscillator;
+    const juce::String title;
+    int draggedPoint = -1; // the point last written by the mouse, -1 while no button is held
+    // MoButtons in Morvex (LED shown, never lit, not toggling); plain text buttons elsewhere.
+    std::unique_ptr<juce::TextButton> flatButton, rampButton, stepButton;
+
+protected:
+    // What the editor uses of the processor that owns the curve.
+    struct CurveBinding
+    {
+        Curve& points;
+        juce::AudioProcessorValueTreeState& state;
+        std::function<void (int index, float value)> setPoint; // clamps, mirrors and notifies the host
+        std::function<float()> scanPhase;                       // the playhead's phase before any offset
+    };
+
+    // Takes over the buttons (captions FLAT, RAMP, STEP) and adds them; starts the timer.
+    EvoCurveEditor (juce::AudioProcessor& processor, CurveBinding binding, int oscillator, const juce::String& title,
+                    std::unique_ptr<juce::TextButton> flat, std::unique_ptr<juce::TextButton> ramp,
+                    std::unique_ptr<juce::TextButton> step);
+
+    float pointValue (int index) const;
+    // The playhead's phase: the scan phase moved by the offset parameter when there is one,
+    // wrapped into 0 .. 1.
+    float playheadPhase() const;
+    // The curve through the points (stairs when stepped); closed down to the plot bottom
+    // for the area under it.
+    juce::Path curvePath (bool stepped, bool closedArea) const;
+
+    CurveBinding binding;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EvoCurveEditor)
+};
