@@ -297,9 +297,14 @@ TEST_F (EvoCurveEditorTest, PointsAreWhiteExceptTheDraggedOneWhichIsPink)
     auto image = renderComponent (*editor);
     EXPECT_TRUE (colourNear (image.getPixelAt (84, 122), over (curveLineColourAt (84), 0x8cffffff), 3));
 
+    const auto ringPixel = [] (const juce::Image& i) { return i.getPixelAt (84, 117); }; // 5.5 above the centre
+    const auto withoutRing = ringPixel (image);
+
     editor->mouseDown (eventAt (*editor, 84, 123)); // point 8, value 0.5
     image = renderComponent (*editor);
     EXPECT_TRUE (colourNear (image.getPixelAt (84, 122), 0xffff2e93));
+    EXPECT_GT (ringPixel (image).getRed(), withoutRing.getRed() + 0x40) << "pink ring round the dragged point";
+    EXPECT_GT (ringPixel (image).getBlue(), withoutRing.getBlue() + 0x20);
     EXPECT_TRUE (colourNear (image.getPixelAt (104, 122), over (curveLineColourAt (104), 0x8cffffff), 3)) << "point 10";
 
     editor->mouseUp (eventAt (*editor, 84, 123));
@@ -361,6 +366,7 @@ TEST_F (EvoCurveEditorTest, BackgroundBorderGridAndTitle)
 {
     auto editor = makeEditor (0);
     setCurve (false, [] (int) { return 0.0f; }); // the curve lies on the plot bottom
+    processor.evoPhaseDisplay[0].store (0.5f);   // playhead at x 159, away from the labels
     const auto image = renderComponent (*editor);
     const juce::ColourGradient background (juce::Colour (0xff0d0520), 0.0f, 0.0f, juce::Colour (0xff051030), 318.0f, 200.0f, false);
     const auto backgroundAt = [&background] (int x, int y)
@@ -380,6 +386,22 @@ TEST_F (EvoCurveEditorTest, BackgroundBorderGridAndTitle)
         EXPECT_TRUE (colourNear (image.getPixelAt (p.x, p.y), over (image.getPixelAt (p.x + 1, p.y + 1).getARGB(), 0x0fffffff), 2))
             << "grid at " << p.toString();
     EXPECT_TRUE (colourNear (image.getPixelAt (314, 140), image.getPixelAt (313, 141).getARGB(), 1)) << "no line at point 31";
+
+    // Axis labels, right-aligned in (2, 50, 26, 12) and (2, 184, 26, 12); the lower one is
+    // looked at only above the points that sit on the plot bottom.
+    const auto isLabel = [] (juce::Colour c)
+    {
+        const int lo = juce::jmin (c.getRed(), c.getGreen(), c.getBlue());
+        return lo > 0x40 && juce::jmax (c.getRed(), c.getGreen(), c.getBlue()) - lo < 0x30;
+    };
+    for (int top : { 50, 184 })
+    {
+        const auto ink = inkBounds (image.getClippedImage ({ 0, top, 40, top == 50 ? 12 : 8 }), isLabel);
+        ASSERT_FALSE (ink.isEmpty()) << "label at y " << top;
+        EXPECT_LE (ink.getRight(), 28) << "label at y " << top;
+        EXPECT_GE (ink.getRight(), 25) << "label at y " << top;
+        EXPECT_GE (ink.getX(), 8) << "label at y " << top;
+    }
 
     const auto titleInk = inkBounds (image.getClippedImage ({ 0, 0, 318, 20 }),
                                      [] (juce::Colour c) { return c.getRed() > 0xa0 && c.getGreen() < 0x60; });
