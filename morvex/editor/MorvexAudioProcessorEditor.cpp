@@ -1,5 +1,6 @@
 #include "MorvexAudioProcessorEditor.h"
 
+#include "EvoCurveEditor.h"
 #include "JuceCompat.h"
 #include "MorvexAudioProcessor.h"
 #include "MorvexFont.h"
@@ -262,9 +263,12 @@ void MorvexAudioProcessorEditor::createControl (int index)
             break;
 
         case Kind::curveEditor:
-            // The evolution curve editors are added once their widget exists; their areas stay
-            // empty until then.
+        {
+            auto curve = std::make_unique<EvoCurveEditor> (processor, index - 75, spec.caption);
+            addAndMakeVisible (*curve);
+            slot = std::move (curve);
             break;
+        }
 
         case Kind::wavetableDisplay:
         {

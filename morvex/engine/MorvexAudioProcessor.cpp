@@ -164,11 +164,6 @@ void MorvexAudioProcessor::silenceAllVoices()
     }
 }
 
-juce::AudioProcessorEditor* MorvexAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new MorvexAudioProcessor();
