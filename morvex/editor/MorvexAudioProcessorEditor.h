@@ -14,6 +14,7 @@
 #include "SectionPanel.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,17 @@ public:
     int getEditedOsc() const { return editedOsc; }
     int getEnvelopePage() const { return envelopePage; }
     bool isReady() const { return ready; }
+
+    // One star of the background: its bounding box and colour.
+    struct Star
+    {
+        float x, y, size;
+        juce::Colour colour;
+    };
+
+    // Calls drawStar for every star of a window of width w and height h, in drawing order;
+    // the same stars on every call.
+    static void forEachStar (float w, float h, const std::function<void (const Star&)>& drawStar);
 
     // The logo artwork drawn in code: a 1536 x 1024 image whose strip at logoStrip holds the
     // wordmark.

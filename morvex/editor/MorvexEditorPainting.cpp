@@ -24,22 +24,11 @@ void MorvexAudioProcessorEditor::paint (juce::Graphics& g)
     g.setGradientFill (background);
     g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, W, H));
 
-    juce::Random random (starSeed);
-    for (int attempt = 0; attempt < starAttempts; ++attempt)
-    {
-        const float x = random.nextFloat() * W;
-        const float y = random.nextFloat() * H;
-        const float t = random.nextFloat();
-        if (t > (1.0f - juce::jlimit (0.0f, 1.0f, x / (0.55f * W))) * 0.9f)
-            continue;
-
-        const float size = (random.nextFloat() * 1.6f + 0.6f) * s;
-        const bool blue = random.nextBool();
-        const float a = random.nextFloat() * 0.35f + 0.1f;
-        const auto alpha = (juce::uint8) juce::roundToInt (a * 255.0f);
-        g.setColour (blue ? juce::Colour ((juce::uint8) 143, 216, 255, alpha) : juce::Colour ((juce::uint8) 255, 192, 240, alpha));
-        g.fillEllipse (x, y, size, size);
-    }
+    forEachStar (W, H, [&g] (const Star& star)
+                 {
+                     g.setColour (star.colour);
+                     g.fillEllipse (star.x, star.y, star.size, star.size);
+                 });
 
     g.setColour (juce::Colour (0x2e000000));
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, W, H), 3.0f * s);
@@ -101,6 +90,28 @@ void MorvexAudioProcessorEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x2effffff));
     for (float x : { 398.0f, 591.0f, 772.0f, 1012.0f })
         g.drawLine (x * s, 638.0f * s, x * s, 702.0f * s, 1.0f);
+}
+
+void MorvexAudioProcessorEditor::forEachStar (float W, float H, const std::function<void (const Star&)>& drawStar)
+{
+    const float s = W / designWidth;
+    juce::Random random (starSeed);
+    for (int attempt = 0; attempt < starAttempts; ++attempt)
+    {
+        const float x = random.nextFloat() * W;
+        const float y = random.nextFloat() * H;
+        const float t = random.nextFloat();
+        // Densest at the left edge, none from 55 % of the width on.
+        if (t > (1.0f - juce::jlimit (0.0f, 1.0f, x / (0.55f * W))) * 0.9f)
+            continue;
+
+        const float size = (random.nextFloat() * 1.6f + 0.6f) * s;
+        const bool blue = random.nextBool();
+        const float a = random.nextFloat() * 0.35f + 0.1f;
+        const auto alpha = (juce::uint8) juce::roundToInt (a * 255.0f);
+        drawStar ({ x, y, size, blue ? juce::Colour ((juce::uint8) 143, 216, 255, alpha)
+                                     : juce::Colour ((juce::uint8) 255, 192, 240, alpha) });
+    }
 }
 
 void MorvexAudioProcessorEditor::drawGroupLabel (juce::Graphics& g, const juce::String& text, float designX,

@@ -390,6 +390,51 @@ TEST_F (MorvexEditorPaintTest, StarsOnlyInTheLeftPartAndTheSameEveryFrame)
             ASSERT_EQ (again.getPixelAt (x, y), image.getPixelAt (x, y)) << x << ", " << y;
 }
 
+TEST_F (MorvexEditorPaintTest, StarFieldCountsColoursAndPlacesAtEveryWidth)
+{
+    struct Field
+    {
+        std::vector<MorvexAudioProcessorEditor::Star> stars;
+        int blue = 0;
+    };
+    auto field = [] (int w)
+    {
+        Field f;
+        MorvexAudioProcessorEditor::forEachStar ((float) w, (float) juce::roundToInt ((float) w * 0.54923075f),
+                                                 [&f] (const MorvexAudioProcessorEditor::Star& star)
+                                                 {
+                                                     f.stars.push_back (star);
+                                                     f.blue += star.colour.getRed() == 143 ? 1 : 0;
+                                                 });
+        return f;
+    };
+
+    const auto reference = field (1300);
+    ASSERT_EQ (reference.stars.size(), 664u);
+    EXPECT_EQ (reference.blue, 333);
+    const auto& first = reference.stars.front();
+    EXPECT_NEAR (first.x, 175.56f, 0.01f);
+    EXPECT_NEAR (first.y, 441.59f, 0.01f);
+    EXPECT_NEAR (first.size, 1.7206f, 0.0001f);
+    EXPECT_EQ (first.colour.getARGB(), 0x6e8fd8ffu); // (143, 216, 255) at alpha byte 110
+
+    for (const int w : { 900, 1200, 2600 })
+    {
+        SCOPED_TRACE (w);
+        const auto other = field (w);
+        ASSERT_EQ (other.stars.size(), reference.stars.size());
+        const float h = (float) juce::roundToInt ((float) w * 0.54923075f);
+        for (size_t i = 0; i < other.stars.size(); ++i)
+        {
+            EXPECT_NEAR (other.stars[i].x / (float) w, reference.stars[i].x / 1300.0f, 1.0e-5f);
+            EXPECT_NEAR (other.stars[i].y / h, reference.stars[i].y / 714.0f, 1.0e-5f);
+            EXPECT_NEAR (other.stars[i].size * 1300.0f / (float) w, reference.stars[i].size, 1.0e-4f);
+            EXPECT_EQ (other.stars[i].colour, reference.stars[i].colour);
+            EXPECT_LT (other.stars[i].x, 0.55f * (float) w);
+        }
+    }
+}
+
 TEST_F (MorvexEditorPaintTest, FrameSeparatorsAndLogo)
 {
     auto editor = openEditor (1300);
