@@ -113,6 +113,20 @@ TEST_F (MorvexEditorTest, OpensAtTheRememberedWidthWithTheDesignAspect)
     EXPECT_EQ (editor->getEditedOsc(), 0);
     EXPECT_EQ (editor->getEnvelopePage(), 2);
     EXPECT_EQ (editor->getLcd().getText(), "MRVX");
+
+    // The wavetable menu's colours, and the look-and-feel every widget inherits.
+    auto& laf = editor->getLookAndFeel();
+    EXPECT_NE (dynamic_cast<MorvexLookAndFeel*> (&laf), nullptr);
+    const struct { int id; juce::uint32 colour; } menuColours[] = {
+        { juce::PopupMenu::backgroundColourId, 0xff8fd8ff },
+        { juce::PopupMenu::textColourId, 0xff0c1424 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xff3f9fd6 },
+        { juce::PopupMenu::highlightedTextColourId, 0xffffffff },
+        { juce::PopupMenu::headerTextColourId, 0xff0c1424 },
+    };
+    for (const auto& row : menuColours)
+        EXPECT_EQ (laf.findColour (row.id).getARGB(), row.colour) << row.id;
+    EXPECT_EQ (&editor->getControl (77)->getLookAndFeel(), &laf);
 }
 
 TEST_F (MorvexEditorTest, ControlsHaveTheirKindsCaptionsAndPanelsTheirTitles)
