@@ -142,7 +142,7 @@ private:
     std::array<std::unique_ptr<juce::Component>, numControls> controls;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     std::unique_ptr<juce::FileChooser> fileChooser;
-    double lastTapMs = 0.0;
+    [[maybe_unused]] double lastTapMs = 0.0; // milliseconds of the last TAP press, for the TAP handler
     bool ready = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvexAudioProcessorEditor)
