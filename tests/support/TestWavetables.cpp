@@ -1,6 +1,7 @@
 #include "TestWavetables.h"
 
 #include <cmath>
+#include <unistd.h>
 
 namespace testing_support
 {
@@ -54,9 +55,15 @@ std::vector<float> sineCycle (int cycle)
 }
 
 TemporaryFolder::TemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("morvex-test", "", false))
 {
+    // CTest runs test processes side by side: the name carries the process id and a random
+    // part, so two processes never pick (and later delete) the same folder.
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    do
+    {
+        folder = base.getChildFile ("morvex-test-" + juce::String ((int) getpid()) + "-"
+                                    + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+    } while (folder.exists());
     folder.createDirectory();
 }
 
