@@ -267,6 +267,7 @@ private:
     std::array<VoiceRenderConstants, numVoices> voiceRender;
     ModulationInputs modulationInputs;
     int blockEnvMode = 0;
+    float blockDt = 1.0f / 44100.0f; // 1 / sample rate, as the envelopes step
     float blockMacroX = 0.0f;
     int blockXDestination = 0;
     float blockFilterLfo = 0.0f;

@@ -178,12 +178,17 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     // Block LFOs and vibrato
     const double sr = currentSampleRate;
-    pitchLfoPhase += n * 0.5 * mainValue (pPitchLFORate) / sr;
-    if (pitchLfoPhase > 1.0) pitchLfoPhase -= 1.0;
-    filterLfoPhase += n * 0.5 * mainValue (pPosLFORate) / sr;
-    if (filterLfoPhase > 1.0) filterLfoPhase -= 1.0;
-    pitchLfoPhase = wrapPhase (pitchLfoPhase);   // rates are bounded; this only guards hostile values
-    filterLfoPhase = wrapPhase (filterLfoPhase);
+    // One subtraction as the formula says; a block long enough to pass two cycles wraps fully.
+    auto advance = [] (double& phase, double step)
+    {
+        phase += step;
+        if (phase > 1.0)
+            phase -= 1.0;
+        if (! (phase >= 0.0 && phase <= 1.0))
+            phase = wrapPhase (phase);
+    };
+    advance (pitchLfoPhase, n * 0.5 * mainValue (pPitchLFORate) / sr);
+    advance (filterLfoPhase, n * 0.5 * mainValue (pPosLFORate) / sr);
     filterLfoValue = (float) std::sin (twoPi * filterLfoPhase);
     pitchLfoValue = (float) std::sin (twoPi * pitchLfoPhase);
     vibratoPhase = wrapPhase (vibratoPhase + 5.2 * n / sr);

@@ -158,6 +158,7 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
 {
     const double sr = currentSampleRate;
     const float dt = (float) (1.0 / sr);
+    blockDt = dt;
     const float tempo = mainValues[pTempo] != nullptr ? mainValue (pTempo) : 120.0f;
     const float morvR = mainValue (pMorvR), morvV = mainValue (pMorvV), morvE = mainValue (pMorvE);
     const bool shapeExists = mainValues[pLfoShape] != nullptr;
@@ -305,7 +306,7 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     const auto& c = soundRender[(size_t) s];
     const auto& vc = voiceRender[(size_t) voiceIndex];
     const double sr = currentSampleRate;
-    const float dt = (float) (1.0 / sr);
+    const float dt = blockDt;
 
     // 2. Amplitude envelopes
     const int stageBefore = voice.ampA.stage;

@@ -1,47 +1,11 @@
 #pragma once
 
-// Drives a MorvexAudioProcessor without a window: loads generated wavetables, sends MIDI,
-// renders blocks under the allocation guard and measures the output.
+// The Morvex processor in the shared test harness.
 
-#include "AllocationGuard.h"
 #include "MorvexAudioProcessor.h"
-#include "TestWavetables.h"
-
-#include <gtest/gtest.h>
-#include <vector>
+#include "ProcessorHarness.h"
 
 namespace testing_support
 {
-struct EngineHarness
-{
-    explicit EngineHarness (double sampleRate = 48000.0, int blockSize = 512);
-
-    // Loads a one-frame sine of `cycle` samples (or the given samples) into a slot.
-    void loadSine (int slot = 0, int cycle = 2048);
-    void loadSamples (int slot, const std::vector<float>& samples, int cycle);
-
-    void set (const char* id, float value) { processor.setParameterValue (id, value); }
-    void noteOn (int note, int velocity = 127) { pending.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0); }
-    void noteOff (int note) { pending.addEvent (juce::MidiMessage::noteOff (1, note), 0); }
-    void controller (int number, int value) { pending.addEvent (juce::MidiMessage::controllerEvent (1, number, value), 0); }
-    void pitchWheel (int value) { pending.addEvent (juce::MidiMessage::pitchWheel (1, value), 0); }
-
-    // Renders one block (pending MIDI first) and fails the test if it allocated.
-    void renderBlock();
-    // Renders about `seconds` of audio; keeps the left and right samples when `keep` is set.
-    void render (double seconds, bool keep = true);
-    void clearRecording() { left.clear(); right.clear(); }
-
-    float peak() const;
-    // Rising zero crossings per second of the recorded left channel.
-    double frequency() const;
-
-    double sampleRate;
-    int blockSize;
-    MorvexAudioProcessor processor;
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer pending;
-    std::vector<float> left, right;
-    std::size_t allocatingBlocks = 0;
-};
+using EngineHarness = ProcessorHarness<MorvexAudioProcessor>;
 } // namespace testing_support
