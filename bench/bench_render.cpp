@@ -2,14 +2,21 @@
 // voice-sample. Four Sounds on, eight slots with a 256-frame wavetable, filters with
 // envelope and LFO modulation, evo scanning and LFO-driven wave position.
 //
-//   bench_render [--seconds S] [--effects ALGO | --effects-sweep] [--wav FILE]
+//   bench_render [--seconds S] [--repeat N] [--effects ALGO | --effects-sweep] [--patch SEED] [--wav FILE]
 //
+// --repeat N renders each patch N times and prints the fastest run: on a shared machine the
+// other runs measure the neighbours as well.
 // --effects turns the insert effect (algorithm ALGO, mix 0.5) and the send reverb on;
 // --effects-sweep runs the patch once per representative algorithm and prints each figure.
+// --patch SEED gives every parameter a random value drawn from SEED (1 and up) instead of
+// the fixed patch. Each run prints a digest of its output samples: speed work on the
+// renderer must leave the digest of every patch unchanged.
 
 #include "MorvexAudioProcessor.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -55,13 +62,47 @@ struct Figures
 {
     int voices = 0;
     double audioSeconds = 0.0, elapsed = 0.0, voiceSamples = 0.0;
+    std::uint64_t digest = 14695981039346656037ull; // FNV-1a over the output's bit patterns
 };
 
+void addToDigest (std::uint64_t& digest, const float* samples, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, samples + i, sizeof bits);
+        for (int b = 0; b < 4; ++b)
+        {
+            digest ^= (bits >> (8 * b)) & 0xFFu;
+            digest *= 1099511628211ull;
+        }
+    }
+}
+
+// Every parameter at a value drawn from the seed, skipping the ones that would silence
+// the patch or stop it from sounding for the whole run.
+void randomisePatch (MorvexAudioProcessor& p, int seed)
+{
+    juce::Random random (seed);
+    for (auto* parameter : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto id = ranged->getParameterID();
+        if (id == "gain" || id.startsWith ("soundOn") || id.startsWith ("key") || id == "arpOn"
+            || id.startsWith ("level") || id.startsWith ("oscAOn") || id.startsWith ("oscBOn"))
+            continue;
+        ranged->setValueNotifyingHost (random.nextFloat());
+    }
+}
+
 Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& table, int cycle,
-                  juce::AudioBuffer<float>* recording)
+                  juce::AudioBuffer<float>* recording, int patchSeed)
 {
     const double rate = 48000.0;
     const int blockSize = 512;
+    resetSharedRandom();
     MorvexAudioProcessor p;
     p.prepareToPlay (rate, blockSize);
 
@@ -90,6 +131,8 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
     set ("gain", 0.5f);
     for (int k = 0; k < 4; ++k)
         set (("soundOn" + juce::String (k)).toRawUTF8(), 1.0f);
+    if (patchSeed > 0)
+        randomisePatch (p, patchSeed);
     set ("fxAlgo", (float) std::max (effectAlgorithm, 0));
     set ("fxMix", effectAlgorithm >= 0 ? 0.5f : 0.0f);
     set ("revAmount", effectAlgorithm >= 0 ? 0.4f : 0.0f);
@@ -111,6 +154,8 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
     {
         p.processBlock (buffer, midi);
         midi.clear();
+        for (int c = 0; c < 2; ++c)
+            addToDigest (figures.digest, buffer.getReadPointer (c), blockSize);
         if (b == 0)
             for (int v = 0; v < MorvexAudioProcessor::numVoices; ++v)
                 figures.voices += p.getVoice (v).active ? 1 : 0;
@@ -126,16 +171,16 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
 
 void print (const char* label, const Figures& f)
 {
-    std::printf ("%-34s %2d voices  %6.1f s audio  %7.3f s  real-time factor %6.2f  %6.1f ns per voice-sample\n",
+    std::printf ("%-34s %2d voices  %6.1f s audio  %7.3f s  real-time factor %6.2f  %6.1f ns per voice-sample  digest %016llx\n",
                  label, f.voices, f.audioSeconds, f.elapsed, f.audioSeconds / f.elapsed,
-                 f.voiceSamples > 0 ? f.elapsed * 1e9 / f.voiceSamples : 0.0);
+                 f.voiceSamples > 0 ? f.elapsed * 1e9 / f.voiceSamples : 0.0, (unsigned long long) f.digest);
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
     double seconds = 30.0;
-    int effectAlgorithm = -1;
+    int effectAlgorithm = -1, patchSeed = 0, repeats = 1;
     bool sweep = false;
     juce::String wavPath;
     for (int i = 1; i < argc; ++i)
@@ -143,6 +188,8 @@ int main (int argc, char** argv)
         if (std::strcmp (argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof (argv[++i]);
         else if (std::strcmp (argv[i], "--effects") == 0 && i + 1 < argc) effectAlgorithm = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--effects-sweep") == 0) sweep = true;
+        else if (std::strcmp (argv[i], "--patch") == 0 && i + 1 < argc) patchSeed = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--repeat") == 0 && i + 1 < argc) repeats = std::max (1, std::atoi (argv[++i]));
         else if (std::strcmp (argv[i], "--wav") == 0 && i + 1 < argc) wavPath = argv[++i];
     }
 
@@ -151,20 +198,36 @@ int main (int argc, char** argv)
     const auto table = makeWavetable (frames, cycle);
     std::printf ("48 kHz, 512-sample blocks, %d-frame wavetable of %d samples in all eight slots\n", frames, cycle);
 
+    if (repeats > 1)
+        std::printf ("fastest of %d runs each\n", repeats);
+    const auto fastest = [&] (int algorithm, juce::AudioBuffer<float>* recording)
+    {
+        auto best = runPatch (seconds, algorithm, table, cycle, recording, patchSeed);
+        for (int r = 1; r < repeats; ++r)
+        {
+            const auto again = runPatch (seconds, algorithm, table, cycle, nullptr, patchSeed);
+            if (again.elapsed < best.elapsed)
+                best = again;
+        }
+        return best;
+    };
+
     if (sweep)
     {
-        print ("no effects", runPatch (seconds, -1, table, cycle, nullptr));
+        print ("no effects", fastest (-1, nullptr));
         for (int algorithm : { 0, 1, 9, 10, 16, 23, 30, 33, 35, 40 })
         {
             const juce::String label = "insert " + juce::String (algorithm) + " + send reverb";
-            print (label.toRawUTF8(), runPatch (seconds, algorithm, table, cycle, nullptr));
+            print (label.toRawUTF8(), fastest (algorithm, nullptr));
         }
         return 0;
     }
 
     juce::AudioBuffer<float> recording;
-    const auto figures = runPatch (seconds, effectAlgorithm, table, cycle, wavPath.isNotEmpty() ? &recording : nullptr);
-    const juce::String label = effectAlgorithm >= 0 ? "insert " + juce::String (effectAlgorithm) + " + send reverb" : "no effects";
+    const auto figures = fastest (effectAlgorithm, wavPath.isNotEmpty() ? &recording : nullptr);
+    juce::String label = effectAlgorithm >= 0 ? "insert " + juce::String (effectAlgorithm) + " + send reverb" : "no effects";
+    if (patchSeed > 0)
+        label = "random patch " + juce::String (patchSeed) + ", " + label;
     print (label.toRawUTF8(), figures);
 
     if (wavPath.isNotEmpty())
