@@ -8,6 +8,7 @@
 
 #include "BiquadCoefficients.h"
 #include "DelayLine.h"
+#include "EngineFormulas.h"
 #include "HallReverb.h"
 
 #include <juce_core/juce_core.h>
@@ -93,7 +94,7 @@ struct EffectsUnit
     void advance (double& phase, double hz) const
     {
         phase += hz / sampleRate;
-        phase -= std::floor (phase);
+        phase -= morvex::floorFast (phase);
     }
     static float sinTurns (double phase) { return static_cast<float> (std::sin (6.283185307179586476925 * phase)); }
     static float cosTurns (double phase) { return static_cast<float> (std::cos (6.283185307179586476925 * phase)); }

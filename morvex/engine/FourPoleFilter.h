@@ -71,14 +71,16 @@ struct FourPoleFilter
 
     // Recomputes only when the type changed, the frequency moved by 0.15 % or more, or Q
     // by 0.002 or more. A NaN argument never matches the cache, so it cannot freeze it.
-    void setCoefficients (int type, float frequency, float q, double sampleRate)
+    // Returns true when it computed new coefficients.
+    bool setCoefficients (int type, float frequency, float q, double sampleRate)
     {
         if (type == lastType
             && std::abs (frequency - lastFrequency) < lastFrequency * 0.0015f
             && std::abs (q - lastQ) < 0.002f)
-            return;
+            return false;
 
         computeCoefficients (type, frequency, q, sampleRate);
+        return true;
     }
 
     float processLeft (float x) { return stage2.processLeft (stage1.processLeft (x)); }
@@ -123,7 +125,9 @@ inline float fastExp2 (float x)
         return 1.0f;
 
     x = x < -30.0f ? -30.0f : (x > 30.0f ? 30.0f : x);
-    const float whole = std::floor (x);
+    // floor of a value within +-30: the truncation, one lower for negative fractions.
+    const float truncated = static_cast<float> (static_cast<int> (x));
+    const float whole = truncated > x ? truncated - 1.0f : truncated;
     const float f = x - whole;
     const float p = ((((0.0096181f * f + 0.0555041f) * f + 0.2402265f) * f + 0.6931472f) * f + 1.0f);
 

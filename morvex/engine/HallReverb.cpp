@@ -1,4 +1,5 @@
 #include "HallReverb.h"
+#include "EngineFormulas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,7 +163,7 @@ void HallReverb::process (float& left, float& right, float level)
     for (size_t i = 0; i < static_cast<size_t> (numLines); ++i)
     {
         double phase = lineModPhase[i] + phaseStep;
-        phase -= std::floor (phase);
+        phase -= morvex::floorFast (phase);
         lineModPhase[i] = phase;
 
         double delay = std::sin (twoPi * phase) * depth + lineDelaySamples[i] * size;

@@ -6,12 +6,6 @@
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
-constexpr float pi = 3.14159265f;
-
-// Constant-initialised, so it is ready before any static constructor runs.
-RandomGenerator processRandom;
-
 constexpr double noteValueTable[numNoteValues] = {
     4.0,       8.0 / 3.0, // whole, whole triplet
     2.0,       4.0 / 3.0, // half
@@ -20,8 +14,6 @@ constexpr double noteValueTable[numNoteValues] = {
     1.0 / 4.0, 1.0 / 6.0, // sixteenth
     1.0 / 8.0, 1.0 / 12.0 // thirty-second
 };
-
-float triangle (float p) { return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; }
 
 // Brings a phase that left 0 .. 1 back into it; NaN and infinities restart at 0.
 void wrapPhase (double& phase)
@@ -43,61 +35,13 @@ float envelopeCoefficient (float time, double sampleRate)
     return std::exp (-dt * 5.0f / t);
 }
 
-
-
-float stepPitchEnvelope (float& level, bool& done, float decayCoefficient)
-{
-    if (! done)
-    {
-        level *= decayCoefficient;
-        if (! (level >= 0.0001f))
-        {
-            level = 0.0f;
-            done = true;
-        }
-    }
-    return level;
-}
-
 float pitchEnvelopeRatio (float amountSemitones, float level)
 {
     return std::pow (2.0f, amountSemitones * level / 12.0f);
 }
 
-//==============================================================================
-float RandomGenerator::draw() noexcept
-{
-    // A relaxed load and store: no data race, and no read-modify-write in the sample loop.
-    // Instances on several threads may then share a step now and then; each thread's
-    // draws still follow the generator's sequence.
-    const std::uint32_t next = state.load (std::memory_order_relaxed) * 214013u + 2531011u;
-    state.store (next, std::memory_order_relaxed);
-    return static_cast<float> ((next >> 16) & 0x7FFFu) / 32768.0f;
-}
-
-RandomGenerator& sharedRandom() noexcept { return processRandom; }
 
 //==============================================================================
-float lfoShapeValue (float phase, int shape)
-{
-    float p = phase - morvex::floorFast (phase);
-    if (! (p >= 0.0f && p <= 1.0f))
-        p = 0.0f;
-
-    switch (shape)
-    {
-        case lfoTriangle:       return triangle (p);
-        case lfoSineTriangle:   return std::tanh (1.6f * triangle (p)) / std::tanh (1.6f);
-        case lfoSine:           return std::sin (twoPi * p);
-        case lfoRisingTriangle: return p < 0.5f ? 2.0f * p : 2.0f - 2.0f * p;
-        case lfoRisingSine:     return std::sin (pi * p);
-        case lfoSawtooth:       return 1.0f - 2.0f * p;
-        case lfoSquare:         return p < 0.5f ? 1.0f : 0.0f;
-        case lfoPositiveRamp:   return 1.0f - p;
-        default:                return sharedRandomBipolar();
-    }
-}
-
 float stepVoiceLfo (double& phase, double rate, double sampleRate, int shape)
 {
     return stepVoiceLfoBy (phase, rate / sampleRate, shape);
@@ -162,35 +106,3 @@ float applyVelocityCurve (float x, int velCurveIndex)
     }
 }
 
-float modSourceValue (unsigned source, const LayerVoice& voice, float lfoValue, const ModulationInputs& in)
-{
-    switch (source)
-    {
-        case modSourceOff:              return 0.0f;
-        case modSourceFull:             return 1.0f;
-        case modSourceLfo:              return lfoValue;
-        case modSourceSteppedNoise:     return voice.steppedNoise;
-        case modSourceSmoothNoise:      return voice.smoothNoise;
-        case modSourceEnvelope1:        return voice.pitchLevel;
-        case modSourceEnvelope2:        return voice.filterEnv.level;
-        case modSourceEnvelope3:        return voice.ampA.level;
-        case modSourceVelocity:         return voice.velocity;
-        case modSourceVelPressure:      return std::min (voice.velocity + in.channelPressure, 1.0f);
-        case modSourceMidiNote:         return static_cast<float> (voice.note) / 127.0f;
-        case modSourceKeyboard:         return static_cast<float> (voice.note - 60) / 60.0f;
-        case modSourcePressure:         return in.channelPressure;
-        case modSourcePitchWheel:       return in.pitchBend;
-        case modSourceModWheel:         return in.modWheel;
-        case modSourceModWheelPressure: return std::clamp (in.modWheel + in.channelPressure, 0.0f, 1.0f);
-        case modSourceFoot:             return in.footController;
-        case modSourceSustain:          return in.sustainPedal;
-        case modSourceSostenuto:        return in.sostenutoPedal;
-        case modSourceSys1:             return in.sys1Controller;
-        case modSourceSys2:             return in.sys2Controller;
-        case modSourceSys3M:            return in.macroM;
-        case modSourceSys4X:            return in.macroX;
-        case modSourcePatchSelect:      return in.patchSelect;
-        case modSourceGlobalLfo:        return in.globalLfo;
-        default:                        return 0.0f;
-    }
-}

@@ -5,10 +5,12 @@
 // runs on the audio thread without allocating; only the velocity curve (per note) and
 // the envelope coefficients (per block) run less often than once per sample.
 
+#include "EngineFormulas.h"
 #include "LayerVoice.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 //==============================================================================
@@ -36,19 +38,35 @@ enum EnvelopeMode : int
 // is not positive gives 0.
 float envelopeCoefficient (float time, double sampleRate);
 
-// One sample of one ADSR envelope: updates `stage` and returns the new level. dt is
-// 1 / sampleRate. Any mode other than Finish or Repeat behaves as Normal. Sustain is held
-// to 0 .. 1, and a NaN level or coefficient ends the stage it is in instead of sticking.
-inline float stepEnvelope (float level, int& stage, float attackTime, float sustain,
-                    float decayCoefficient, float releaseCoefficient, float dt, int mode)
+// The two values of an envelope's attack and sustain that hold for a whole block: the
+// attack step dt / max(attackTime, 0.001) and the sustain held to 0 .. 1.
+struct EnvelopeBlockValues
 {
-    sustain = sustain >= 0.0f ? std::min (sustain, 1.0f) : 0.0f;
+    float attackStep = 0.0f;
+    float sustain = 0.0f;
+
+    static EnvelopeBlockValues make (float attackTime, float sustain, float dt)
+    {
+        return { dt / (attackTime >= 0.001f ? attackTime : 0.001f),
+                 sustain >= 0.0f ? std::min (sustain, 1.0f) : 0.0f };
+    }
+};
+
+// One sample of one ADSR envelope from its block values: updates `stage` and returns the
+// new level. Any mode other than Finish or Repeat behaves as Normal. A NaN level or
+// coefficient ends the stage it is in instead of sticking.
+inline float stepEnvelopeBy (float level, int& stage, EnvelopeBlockValues block,
+                             float decayCoefficient, float releaseCoefficient, int mode)
+{
+    const float sustain = block.sustain;
+    if (stage == envelopeSustain) // the stage a held note spends its time in
+        return sustain;
 
     // The comparisons are written so that a NaN level leaves its stage.
     switch (stage)
     {
         case envelopeAttack:
-            level += dt / (attackTime >= 0.001f ? attackTime : 0.001f);
+            level += block.attackStep;
             if (! (level < 1.0f))
             {
                 level = 1.0f;
@@ -95,6 +113,22 @@ inline float stepEnvelope (float level, int& stage, float attackTime, float sust
     return level;
 }
 
+inline float stepEnvelopeBy (EnvelopeState& envelope, EnvelopeBlockValues block, float decayCoefficient,
+                             float releaseCoefficient, int mode = envelopeModeNormal)
+{
+    envelope.level = stepEnvelopeBy (envelope.level, envelope.stage, block, decayCoefficient, releaseCoefficient, mode);
+    return envelope.level;
+}
+
+// One sample of one ADSR envelope: updates `stage` and returns the new level. dt is
+// 1 / sampleRate. Sustain is held to 0 .. 1.
+inline float stepEnvelope (float level, int& stage, float attackTime, float sustain,
+                    float decayCoefficient, float releaseCoefficient, float dt, int mode)
+{
+    return stepEnvelopeBy (level, stage, EnvelopeBlockValues::make (attackTime, sustain, dt),
+                           decayCoefficient, releaseCoefficient, mode);
+}
+
 // The same on an EnvelopeState; returns and stores the new level.
 inline float stepEnvelope (EnvelopeState& envelope, float attackTime, float sustain,
                     float decayCoefficient, float releaseCoefficient, float dt, int mode = envelopeModeNormal)
@@ -115,7 +149,19 @@ inline void releaseEnvelope (EnvelopeState& envelope) { envelope.stage = envelop
 
 // Pitch envelope: starts at level 1 (not done) and decays by `decayCoefficient` per sample
 // until it falls below 0.0001, where it becomes 0 and done. Returns the level.
-float stepPitchEnvelope (float& level, bool& done, float decayCoefficient);
+inline float stepPitchEnvelope (float& level, bool& done, float decayCoefficient)
+{
+    if (! done)
+    {
+        level *= decayCoefficient;
+        if (! (level >= 0.0001f))
+        {
+            level = 0.0f;
+            done = true;
+        }
+    }
+    return level;
+}
 
 inline void startPitchEnvelope (float& level, bool& done)
 {
@@ -130,8 +176,8 @@ float pitchEnvelopeRatio (float amountSemitones, float level);
 // Shared random generator
 
 // 32-bit linear congruential generator: state = state x 214013 + 2531011 (mod 2^32), draw
-// ((state >> 16) & 0x7FFF) / 32768. Each step is one atomic read-modify-write, so
-// processors on several threads may share an instance: every draw consumes its own step.
+// ((state >> 16) & 0x7FFF) / 32768. The state is a lock-free atomic, so processors on
+// several threads may share an instance without a data race.
 class RandomGenerator
 {
 public:
@@ -140,8 +186,15 @@ public:
     constexpr RandomGenerator() noexcept = default;
     explicit constexpr RandomGenerator (std::uint32_t seed) noexcept : state (seed) {}
 
-    // 0 .. 1, never 1.
-    float draw() noexcept;
+    // 0 .. 1, never 1. A relaxed load and store: no data race, and no read-modify-write in
+    // the sample loop. Instances on several threads may then share a step now and then;
+    // each thread's draws still follow the generator's sequence.
+    float draw() noexcept
+    {
+        const std::uint32_t next = state.load (std::memory_order_relaxed) * 214013u + 2531011u;
+        state.store (next, std::memory_order_relaxed);
+        return static_cast<float> ((next >> 16) & 0x7FFFu) / 32768.0f;
+    }
     // -1 .. 1.
     float drawBipolar() noexcept { return 2.0f * draw() - 1.0f; }
 
@@ -155,7 +208,9 @@ private:
 
 // The one process-wide generator that noise shapes, noise generators, frame jumps and the
 // noise sources step, in the order in which they run.
-RandomGenerator& sharedRandom() noexcept;
+// Constant-initialised, so it is ready before any static constructor runs.
+inline RandomGenerator processRandom;
+inline RandomGenerator& sharedRandom() noexcept { return processRandom; }
 inline float sharedRandomDraw() noexcept { return sharedRandom().draw(); }
 inline float sharedRandomBipolar() noexcept { return sharedRandom().drawBipolar(); }
 // Back to the initial state 123456789 (tests, and nothing on the audio path).
@@ -179,7 +234,32 @@ enum LfoShape : int
 
 // Value of an LFO shape at a phase (only its fractional part counts; NaN counts as 0). The
 // noise shape takes a new bipolar draw of the shared generator on every call.
-float lfoShapeValue (float phase, int shape);
+inline float lfoTriangleValue (float p) { return p < 0.5f ? 4.0f * p - 1.0f : 3.0f - 4.0f * p; }
+
+// The shape at a phase already within 0 .. 1 (exclusive of 1).
+inline float lfoShapeAt (float p, int shape)
+{
+    switch (shape)
+    {
+        case lfoTriangle:       return lfoTriangleValue (p);
+        case lfoSineTriangle:   return std::tanh (1.6f * lfoTriangleValue (p)) / std::tanh (1.6f);
+        case lfoSine:           return std::sin (6.2831855f * p);
+        case lfoRisingTriangle: return p < 0.5f ? 2.0f * p : 2.0f - 2.0f * p;
+        case lfoRisingSine:     return std::sin (3.14159265f * p);
+        case lfoSawtooth:       return 1.0f - 2.0f * p;
+        case lfoSquare:         return p < 0.5f ? 1.0f : 0.0f;
+        case lfoPositiveRamp:   return 1.0f - p;
+        default:                return sharedRandomBipolar();
+    }
+}
+
+inline float lfoShapeValue (float phase, int shape)
+{
+    float p = phase - morvex::floorFast (phase);
+    if (! (p >= 0.0f && p <= 1.0f))
+        p = 0.0f;
+    return lfoShapeAt (p, shape);
+}
 
 // One sample of a per-voice LFO: phase += rate / sampleRate, minus 1 once it exceeds 1;
 // returns lfoShapeValue of the new phase. A phase still outside 0 .. 1 after that (rates
@@ -225,14 +305,22 @@ struct VoiceGeneratorSteps
 // Brings a phase that left 0 .. 1 back into it (NaN and infinities restart at 0).
 void wrapGeneratorPhase (double& phase);
 
-inline float stepVoiceLfoBy (double& phase, double increment, int shape)
+// Advances an LFO phase and returns its fractional part as the shapes take it.
+inline float stepVoiceLfoPhase (double& phase, double increment)
 {
     phase += increment;
     if (phase > 1.0)
         phase -= 1.0;
     if (! (phase >= 0.0 && phase <= 1.0))
         wrapGeneratorPhase (phase);
-    return lfoShapeValue (static_cast<float> (phase), shape);
+    // The phase is now within 0 .. 1, so its fractional part is itself, or 0 at 1.
+    const float p = static_cast<float> (phase);
+    return p < 1.0f ? p : 0.0f;
+}
+
+inline float stepVoiceLfoBy (double& phase, double increment, int shape)
+{
+    return lfoShapeAt (stepVoiceLfoPhase (phase, increment), shape);
 }
 
 inline void stepVoiceNoiseBy (float& steppedNoise, float& smoothNoise, double& noisePhase, double increment, float smoothing)
@@ -248,14 +336,29 @@ inline void stepVoiceNoiseBy (float& steppedNoise, float& smoothNoise, double& n
     smoothNoise += (sharedRandomBipolar() - smoothNoise) * smoothing;
 }
 
+// The generator order with the LFO shape given as a function of the phase.
+template <typename Shape>
+inline VoiceLfoValues stepVoiceGeneratorsWith (LayerVoice& voice, double& evoLfoPhase, double& modLfoPhase,
+                                               const VoiceGeneratorSteps& steps, Shape shape)
+{
+    VoiceLfoValues values;
+    values.evo = shape (stepVoiceLfoPhase (evoLfoPhase, steps.evoIncrement));
+    stepVoiceNoiseBy (voice.steppedNoise, voice.smoothNoise, voice.noisePhase, steps.noiseIncrement, steps.smoothing);
+    values.modulation = shape (stepVoiceLfoPhase (modLfoPhase, steps.modIncrement));
+    return values;
+}
+
 inline VoiceLfoValues stepVoiceGenerators (LayerVoice& voice, double& evoLfoPhase, double& modLfoPhase, int shape,
                                            const VoiceGeneratorSteps& steps)
 {
-    VoiceLfoValues values;
-    values.evo = stepVoiceLfoBy (evoLfoPhase, steps.evoIncrement, shape);
-    stepVoiceNoiseBy (voice.steppedNoise, voice.smoothNoise, voice.noisePhase, steps.noiseIncrement, steps.smoothing);
-    values.modulation = stepVoiceLfoBy (modLfoPhase, steps.modIncrement, shape);
-    return values;
+    return stepVoiceGeneratorsWith (voice, evoLfoPhase, modLfoPhase, steps, [shape] (float p) { return lfoShapeAt (p, shape); });
+}
+
+// The same for the sine shape, the default, with the shape choice taken out of the loop.
+inline VoiceLfoValues stepVoiceGeneratorsSine (LayerVoice& voice, double& evoLfoPhase, double& modLfoPhase,
+                                               const VoiceGeneratorSteps& steps)
+{
+    return stepVoiceGeneratorsWith (voice, evoLfoPhase, modLfoPhase, steps, [] (float p) { return std::sin (6.2831855f * p); });
 }
 
 //==============================================================================
@@ -335,6 +438,49 @@ enum ModSource : unsigned
     modSourceCount // 25; this and every higher index gives 0
 };
 
+// Where a routing finds its source for a whole block, so the sample loop reads one float
+// instead of choosing a source: the voice's own field for values that move with the
+// sample, `lfoValue` for the modulation LFO, a field of `in` for the MIDI and macro
+// values, and `blockValue` (filled here) for the values that are fixed for the block.
+// Reading the pointer after the voice has stepped gives the source's current value.
+inline const float* modSourcePointer (unsigned source, const LayerVoice& voice, const float* lfoValue,
+                                      const ModulationInputs& in, float& blockValue)
+{
+    switch (source)
+    {
+        case modSourceLfo:              return lfoValue;
+        case modSourceSteppedNoise:     return &voice.steppedNoise;
+        case modSourceSmoothNoise:      return &voice.smoothNoise;
+        case modSourceEnvelope1:        return &voice.pitchLevel;
+        case modSourceEnvelope2:        return &voice.filterEnv.level;
+        case modSourceEnvelope3:        return &voice.ampA.level;
+        case modSourceVelocity:         return &voice.velocity;
+        case modSourcePressure:         return &in.channelPressure;
+        case modSourcePitchWheel:       return &in.pitchBend;
+        case modSourceModWheel:         return &in.modWheel;
+        case modSourceFoot:             return &in.footController;
+        case modSourceSustain:          return &in.sustainPedal;
+        case modSourceSostenuto:        return &in.sostenutoPedal;
+        case modSourceSys1:             return &in.sys1Controller;
+        case modSourceSys2:             return &in.sys2Controller;
+        case modSourceSys3M:            return &in.macroM;
+        case modSourceSys4X:            return &in.macroX;
+        case modSourcePatchSelect:      return &in.patchSelect;
+        case modSourceGlobalLfo:        return &in.globalLfo;
+        case modSourceFull:             blockValue = 1.0f; break;
+        case modSourceVelPressure:      blockValue = std::min (voice.velocity + in.channelPressure, 1.0f); break;
+        case modSourceMidiNote:         blockValue = static_cast<float> (voice.note) / 127.0f; break;
+        case modSourceKeyboard:         blockValue = static_cast<float> (voice.note - 60) / 60.0f; break;
+        case modSourceModWheelPressure: blockValue = std::clamp (in.modWheel + in.channelPressure, 0.0f, 1.0f); break;
+        default:                        blockValue = 0.0f; break; // "OFF" and every index beyond the list
+    }
+    return &blockValue;
+}
+
 // Value of one of the 25 modulation sources for a voice; lfoValue is the voice's current
 // modulation LFO value.
-float modSourceValue (unsigned source, const LayerVoice& voice, float lfoValue, const ModulationInputs& inputs);
+inline float modSourceValue (unsigned source, const LayerVoice& voice, float lfoValue, const ModulationInputs& in)
+{
+    float blockValue;
+    return *modSourcePointer (source, voice, &lfoValue, in, blockValue);
+}

@@ -13,6 +13,7 @@
 #include "Modulation.h"
 #include "RenderConstants.h"
 #include "SoundParams.h"
+#include "VoiceFilterLanes.h"
 #include "WavetableSlot.h"
 
 #include <array>
@@ -99,7 +100,9 @@ public:
     void handleNoteOff (int note);
 
     // One sample of one voice; the block holds every slot lock and has prepared the
-    // render constants of the block.
+    // render constants of the block (prepareRenderConstants) and the voices' filter lanes
+    // (startRender), and hands the lanes back to the filters after its last sample
+    // (finishRender).
     void renderVoice (LayerVoice& voice, int voiceIndex, double pitchFactor, float& outAL, float& outAR,
                       float& outBL, float& outBR, const BlockCoefficients& soundConstants, const SoundParams& soundValues);
 
@@ -257,7 +260,26 @@ public:
 
 private:
     void silenceAllVoices();
-    void prepareRenderConstants (float macroX, int xDestination);
+    void prepareRenderConstants (float macroX, int xDestination, double pitchFactor);
+    void startRender (const std::array<bool, morvex::numSounds>& busAInsert, const std::array<bool, morvex::numSounds>& busBInsert);
+    void finishRender();
+    bool beginVoiceSample (LayerVoice& voice, int voiceIndex, double pitchFactor, const BlockCoefficients& bc,
+                           const SoundParams& sound, VoiceSample& sample);
+    void voiceOscillators (const LayerVoice& voice, VoiceSample& sample);
+    template <bool interpolate, bool plain>
+    FloatLanes readOscillators (const SoundRenderConstants& c, float frameA, float frameB, double phaseA,
+                                double stereoPhaseB, double phaseB) const;
+    void voiceOutputs (LayerVoice& voice, int voiceIndex, VoiceSample& sample);
+    std::array<VoiceSample, numVoices> voiceSamples;
+    struct BlockVoice
+    {
+        int index, sound;
+        float layer;
+        bool busAInsert, busBInsert;
+    };
+    std::array<BlockVoice, numVoices> blockVoices {};
+    int numBlockVoices = 0;
+    std::array<bool, numVoices> voiceRendered {}, voiceSounding {}; // this sample: active at its start, still sounding
     void runArpeggiatorClock (bool arpOn, int numSamples);
     void reserveArpeggiatorStorage();
     void addHeldNote (int note);
@@ -265,9 +287,10 @@ private:
 
     std::array<SoundRenderConstants, morvex::numSounds> soundRender;
     std::array<VoiceRenderConstants, numVoices> voiceRender;
+    // The filters of the voices active at the start of the block, as lanes during it.
+    std::array<VoiceFilterLanes, numVoices> voiceFilterLanes;
     ModulationInputs modulationInputs;
     int blockEnvMode = 0;
-    float blockDt = 1.0f / 44100.0f; // 1 / sample rate, as the envelopes step
     float blockMacroX = 0.0f;
     int blockXDestination = 0;
     float blockFilterLfo = 0.0f;

@@ -269,24 +269,46 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     {
         const AllSlotLocks locks (slots);
-        prepareRenderConstants (macroX, xDestination);
+        prepareRenderConstants (macroX, xDestination, pitchFactor);
+        startRender (busAInsert, busBInsert);
 
         for (int i = 0; i < n; ++i)
         {
             float dryL = 0.0f, dryR = 0.0f, insL = 0.0f, insR = 0.0f, sendL = 0.0f, sendR = 0.0f;
             const BusTargets targets { &dryL, &dryR, &insL, &insR, &sendL, &sendR };
 
-            for (int v = 0; v < numVoices; ++v)
+            // The voices' samples in passes (what renderVoice does for one voice): every
+            // voice's own steps in voice order, then the oscillator reads, the gains and
+            // the filters, so that independent voices' work interleaves.
+            for (int k = 0; k < numBlockVoices; ++k)
             {
-                auto& voice = voices[(size_t) v];
-                if (! voice.active)
+                const auto& bv = blockVoices[(size_t) k];
+                auto& voice = voices[(size_t) bv.index];
+                voiceRendered[(size_t) k] = voice.active;
+                voiceSounding[(size_t) k] = voice.active
+                    && beginVoiceSample (voice, bv.index, pitchFactor, soundCoefficients[(size_t) bv.sound],
+                                         audioSounds[(size_t) bv.sound], voiceSamples[(size_t) bv.index]);
+            }
+            for (int k = 0; k < numBlockVoices; ++k)
+                if (voiceSounding[(size_t) k])
+                    voiceOscillators (voices[(size_t) blockVoices[(size_t) k].index], voiceSamples[(size_t) blockVoices[(size_t) k].index]);
+            for (int k = 0; k < numBlockVoices; ++k)
+                if (voiceSounding[(size_t) k])
+                {
+                    const int v = blockVoices[(size_t) k].index;
+                    voiceOutputs (voices[(size_t) v], v, voiceSamples[(size_t) v]);
+                }
+            for (int k = 0; k < numBlockVoices; ++k)
+            {
+                // A voice that ended on this sample still adds its zero outputs.
+                if (! voiceRendered[(size_t) k])
                     continue;
-                const int s = juce::jlimit (0, 3, voice.sound);
-                float aL, aR, bL, bR;
-                renderVoice (voice, v, pitchFactor, aL, aR, bL, bR, soundCoefficients[(size_t) s], audioSounds[(size_t) s]);
-                const float layer = audioSounds[(size_t) s].layerGain;
-                targets.add (busAInsert[(size_t) s], aL * layer, aR * layer);
-                targets.add (busBInsert[(size_t) s], bL * layer, bR * layer);
+                const auto& bv = blockVoices[(size_t) k];
+                FloatLanes out {};
+                if (voiceSounding[(size_t) k])
+                    out = voiceFilterLanes[(size_t) bv.index].process (voiceSamples[(size_t) bv.index].filterInput);
+                targets.add (bv.busAInsert, out[0] * bv.layer, out[1] * bv.layer);
+                targets.add (bv.busBInsert, out[2] * bv.layer, out[3] * bv.layer);
             }
 
             if (noiseOn)
@@ -305,6 +327,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             send0[i] = g * softClip (finiteOrZero (sendL));
             send1[i] = g * softClip (finiteOrZero (sendR));
         }
+        finishRender();
     }
 
     for (int slot = 0; slot < numSlots; ++slot)

@@ -93,15 +93,19 @@ struct FramePairReader
         n = slot.cycleSize;
     }
 
-    float read (double phase, bool interpolate, float smooth) const
+    // The crossfaded read at a phase within 0 .. 1, before wtSmooth and bitCrush.
+    template <bool interpolate>
+    float read (double phase) const
     {
         const double x = (double) n * phase;
         float result;
-        if (interpolate)
+        if constexpr (interpolate)
         {
             const int k = (int) (float) x; // 0 .. n
             const int j0 = k >= n ? k - n : k;
             const int j1 = j0 + 1 >= n ? 0 : j0 + 1;
+            __builtin_prefetch (f0 + j0 + 32, 0, 2);
+            __builtin_prefetch (f1 + j0 + 32, 0, 2);
             const float u = (float) (x - (double) k);
             const float s0 = f0[j0] + (f0[j1] - f0[j0]) * u;
             const float s1 = f1[j0] + (f1[j1] - f1[j0]) * u;
@@ -111,9 +115,16 @@ struct FramePairReader
         {
             const int k = (int) x;
             const int j = k >= n ? k - n : k;
+            __builtin_prefetch (f0 + j + 32, 0, 2);
+            __builtin_prefetch (f1 + j + 32, 0, 2);
             result = f0[j] + (f1[j] - f0[j]) * t;
         }
+        return result;
+    }
 
+    // wtSmooth fades the read in and out over the first and last 15 % x smooth of the cycle.
+    static float smoothEdges (float result, double phase, float smooth)
+    {
         if (smooth > 0.001f)
         {
             const float w = 0.15f * smooth;
@@ -144,21 +155,40 @@ bool framesAreWhole (const WavetableSlot& slot)
 
 inline float clampUnit (float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
-inline float pitchModulationRatio (unsigned source, float amount, const LayerVoice& voice, float lfo,
-                                   const ModulationInputs& inputs)
+inline float pitchModulationRatio (unsigned source, float amount, const float* value)
 {
     // 2^0 is exactly 1: skip the pow when the routing cannot move the pitch.
     if (amount == 0.0f || source == modSourceOff)
         return 1.0f;
-    return std::pow (2.0f, modSourceValue (source, voice, lfo, inputs) * amount * 12.0f / 12.0f);
+    return std::pow (2.0f, *value * amount * 12.0f / 12.0f);
+}
+
+struct PhaseIncrements
+{
+    double a, b;
+};
+
+// Steps 14-17 of the pitch: each oscillator's frequency and its phase step per sample.
+inline PhaseIncrements phaseIncrements (double f, double P, double pitchFactor, const BlockCoefficients& bc,
+                                        const VoiceRenderConstants& vc, const SoundRenderConstants& c,
+                                        float pitchModA, float pitchModB, double sr)
+{
+    const double base = f * bc.detuneRatio * vc.unisonRatio * pitchFactor * P;
+    const double freqA = base * c.spreadDown * c.octaveA * c.tuneA * c.macroEUp * pitchModA;
+    const double freqB = base * c.spreadUp * c.octaveB * c.tuneB * c.macroEDown * pitchModB;
+    return { freqA / sr, freqB / sr };
+}
+
+inline double pitchEnvelopeFactor (float amount, float level)
+{
+    return amount == 0.0f ? 1.0 : (double) std::pow (2.0f, amount * level / 12.0f);
 }
 } // namespace
 
-void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestination)
+void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestination, double pitchFactor)
 {
     const double sr = currentSampleRate;
     const float dt = (float) (1.0 / sr);
-    blockDt = dt;
     const float tempo = mainValues[pTempo] != nullptr ? mainValue (pTempo) : 120.0f;
     const float morvR = mainValue (pMorvR), morvV = mainValue (pMorvV), morvE = mainValue (pMorvE);
     const bool shapeExists = mainValues[pLfoShape] != nullptr;
@@ -170,6 +200,11 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         const auto& v = audioSounds[(size_t) k].values;
         const auto& bc = soundCoefficients[(size_t) k];
         auto& c = soundRender[(size_t) k];
+
+        c.ampA = EnvelopeBlockValues::make (v[sv::attack], v[sv::sustain], dt);
+        c.ampB = EnvelopeBlockValues::make (v[sv::attack2], v[sv::sustain2], dt);
+        c.filterEnv = EnvelopeBlockValues::make (v[sv::filterAtt], v[sv::filterSus], dt);
+        c.twEnv = EnvelopeBlockValues::make (v[sv::twAtt], v[sv::twSus], dt);
 
         double tA = std::max ((double) v[sv::evoTime], 0.1);
         if (xDestination == 1)
@@ -291,6 +326,52 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         c.ampVelocityFactor = v[sv::ampVelAmt] * voice.velocity + 1.0f - v[sv::ampVelAmt];
         c.keyTerm = (float) (voice.note - 60) / 60.0f * v[sv::keytrack] * 0.5f;
         c.keyFilterTerm = (float) (voice.note - 60) / 12.0f * v[sv::filterKeytrack];
+
+        const auto& sc = soundRender[(size_t) juce::jlimit (0, 3, voice.sound)];
+        const int sources[VoiceRenderConstants::numRoutings] = { sc.waveModSrcA, sc.waveModSrcB, sc.pitchModSrcA,
+                                                                  sc.pitchModSrcB, sc.filtModSrcA, sc.filtModSrcB };
+        for (int r = 0; r < VoiceRenderConstants::numRoutings; ++r)
+            c.source[r] = modSourcePointer ((unsigned) sources[r], voice, &c.modLfo, modulationInputs, c.sourceBlockValue[r]);
+
+        // Without glide, pitch envelope or pitch routing, the phase steps hold for the block.
+        const auto noPitchRouting = [] (int source, float amount) { return amount == 0.0f || (unsigned) source == modSourceOff; };
+        c.steadyPitch = ! (voice.glideProgress < 1.0f && sc.glideStep > 0.0)
+                        && (v[sv::pitchEnvAmt] == 0.0f || voice.pitchDone)
+                        && noPitchRouting (sc.pitchModSrcA, sc.pitchModAmtA) && noPitchRouting (sc.pitchModSrcB, sc.pitchModAmtB);
+        if (c.steadyPitch)
+        {
+            const auto steps = phaseIncrements (voice.glideTarget, pitchEnvelopeFactor (v[sv::pitchEnvAmt], voice.pitchLevel),
+                                                pitchFactor, soundCoefficients[(size_t) juce::jlimit (0, 3, voice.sound)], c, sc,
+                                                1.0f, 1.0f, sr);
+            c.incrementA = steps.a;
+            c.incrementB = steps.b;
+        }
+    }
+}
+
+void MorvexAudioProcessor::startRender (const std::array<bool, numSounds>& busAInsert,
+                                        const std::array<bool, numSounds>& busBInsert)
+{
+    // The voices that sound at the start of the block, in voice order, with what the buses
+    // need of them (voices only start before the sample loop), and their filters as lanes.
+    numBlockVoices = 0;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[(size_t) v];
+        if (! voice.active)
+            continue;
+        const int s = juce::jlimit (0, 3, voice.sound);
+        blockVoices[(size_t) numBlockVoices++] = { v, s, audioSounds[(size_t) s].layerGain, busAInsert[(size_t) s], busBInsert[(size_t) s] };
+        voiceFilterLanes[(size_t) v].load (voice.filterA, voice.filterB);
+    }
+}
+
+void MorvexAudioProcessor::finishRender()
+{
+    for (int k = 0; k < numBlockVoices; ++k)
+    {
+        const int v = blockVoices[(size_t) k].index;
+        voiceFilterLanes[(size_t) v].store (voices[(size_t) v].filterA, voices[(size_t) v].filterB);
     }
 }
 
@@ -301,16 +382,30 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     if (! voice.active)
         return;
 
+    VoiceSample sample;
+    if (! beginVoiceSample (voice, voiceIndex, pitchFactor, bc, sound, sample))
+        return;
+    voiceOscillators (voice, sample);
+    voiceOutputs (voice, voiceIndex, sample);
+    const FloatLanes out = voiceFilterLanes[(size_t) voiceIndex].process (sample.filterInput);
+    outAL = out[0];
+    outAR = out[1];
+    outBL = out[2];
+    outBR = out[3];
+}
+
+bool MorvexAudioProcessor::beginVoiceSample (LayerVoice& voice, int voiceIndex, double pitchFactor,
+                                             const BlockCoefficients& bc, const SoundParams& sound, VoiceSample& sample)
+{
     const auto& v = sound.values;
     const int s = juce::jlimit (0, 3, voice.sound);
     const auto& c = soundRender[(size_t) s];
-    const auto& vc = voiceRender[(size_t) voiceIndex];
+    auto& vc = voiceRender[(size_t) voiceIndex];
     const double sr = currentSampleRate;
-    const float dt = blockDt;
 
     // 2. Amplitude envelopes
     const int stageBefore = voice.ampA.stage;
-    stepEnvelope (voice.ampA, v[sv::attack], v[sv::sustain], bc.ampADecay, bc.ampARelease, dt, blockEnvMode);
+    stepEnvelopeBy (voice.ampA, c.ampA, bc.ampADecay, bc.ampARelease, blockEnvMode);
     if (blockEnvMode == envelopeModeFinish && voice.ampA.stage == envelopeRelease && stageBefore != envelopeRelease)
     {
         // Finish mode ignores note-offs, so the other envelopes follow oscillator A's own release.
@@ -318,24 +413,26 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
         voice.filterEnv.stage = envelopeRelease;
         voice.twEnv.stage = envelopeRelease;
     }
-    stepEnvelope (voice.ampB, v[sv::attack2], v[sv::sustain2], bc.ampBDecay, bc.ampBRelease, dt);
+    stepEnvelopeBy (voice.ampB, c.ampB, bc.ampBDecay, bc.ampBRelease);
     if (voice.ampA.stage == envelopeIdle && voice.ampB.stage == envelopeIdle)
     {
         voice.active = false;
-        return;
+        return false;
     }
 
     // 3. Filter and pitch envelopes
-    stepEnvelope (voice.filterEnv, v[sv::filterAtt], v[sv::filterSus], bc.filterDecay, bc.filterRelease, dt);
+    stepEnvelopeBy (voice.filterEnv, c.filterEnv, bc.filterDecay, bc.filterRelease);
     stepPitchEnvelope (voice.pitchLevel, voice.pitchDone, bc.pitchDecay);
     const float pitchAmount = v[sv::pitchEnvAmt];
-    const double P = pitchAmount == 0.0f ? 1.0 : (double) std::pow (2.0f, pitchAmount * voice.pitchLevel / 12.0f);
+    const double P = vc.steadyPitch ? 1.0 : pitchEnvelopeFactor (pitchAmount, voice.pitchLevel); // steady: unused
 
     // 4. Modulation generators
-    const auto lfo = stepVoiceGenerators (voice, voiceLfoPhases[(size_t) voiceIndex],
-                                          voiceLfoPhases[(size_t) (numVoices + voiceIndex)], c.lfoShape,
-                                          c.generatorSteps);
+    auto& evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
+    auto& modLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
+    const auto lfo = c.lfoShape == lfoSine ? stepVoiceGeneratorsSine (voice, evoLfoPhase, modLfoPhase, c.generatorSteps)
+                                           : stepVoiceGenerators (voice, evoLfoPhase, modLfoPhase, c.lfoShape, c.generatorSteps);
     const float e = lfo.evo, m = lfo.modulation;
+    vc.modLfo = m; // the "LFO" source of this sample
 
     // 5-6. Scans
     if (! voice.scanStoppedA && stepScan (voice.evoPhaseA, voice.scanDirectionA, voice.scanStoppedA, c.scanStepA, c.scanStyleA))
@@ -348,18 +445,18 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     const float uB = (float) wrapPhase ((double) v[sv::evoBPhaseOff] + voice.evoPhaseB);
 
     // 8. Transwave envelope, key term
-    stepEnvelope (voice.twEnv, v[sv::twAtt], v[sv::twSus], bc.twDecay, bc.twRelease, dt);
+    stepEnvelopeBy (voice.twEnv, c.twEnv, bc.twDecay, bc.twRelease);
     const float T = vc.twVelocityFactor * voice.twEnv.level;
     const float K = vc.keyTerm;
 
     // 9-10. Curve values with slew
-    const float curveA = slewCurve (soundCurveValue (uA, false, sound), voice.slewA, voice.wrappedA, c.slewCoefficientA, c.steppedA);
-    const float curveB = slewCurve (soundCurveValue (uB, true, sound), voice.slewB, voice.wrappedB, c.slewCoefficientB, c.steppedB);
+    const float curveA = slewCurve (curveValue (sound.curveA, uA, c.steppedA), voice.slewA, voice.wrappedA, c.slewCoefficientA, c.steppedA);
+    const float curveB = slewCurve (curveValue (sound.curveB, uB, c.steppedB), voice.slewB, voice.wrappedB, c.slewCoefficientB, c.steppedB);
 
     // 11. Frame positions
     const float evoTerm = e * c.evoLfoDepth;
-    const float waveA = c.waveModAmtA == 0.0f ? 0.0f : modSourceValue ((unsigned) c.waveModSrcA, voice, m, modulationInputs) * c.waveModAmtA;
-    const float waveB = c.waveModAmtB == 0.0f ? 0.0f : modSourceValue ((unsigned) c.waveModSrcB, voice, m, modulationInputs) * c.waveModAmtB;
+    const float waveA = c.waveModAmtA == 0.0f ? 0.0f : *vc.source[VoiceRenderConstants::waveA] * c.waveModAmtA;
+    const float waveB = c.waveModAmtB == 0.0f ? 0.0f : *vc.source[VoiceRenderConstants::waveB] * c.waveModAmtB;
     float posA = clampUnit (T + curveA + evoTerm + K + c.rTerm + c.waveStartA + waveA);
     float posB = clampUnit (T + curveB + evoTerm + K + c.rTerm + c.waveStartB + waveB);
     if (c.frameSnapSteps > 0.0f)
@@ -375,25 +472,26 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     blockEvoPhase[(size_t) (2 * s + 1)] = clampUnit ((float) voice.evoPhaseB);
     blockDisplayWritten[(size_t) (2 * s)] = blockDisplayWritten[(size_t) (2 * s + 1)] = true;
 
-    // 13. Glide
-    double f = voice.glideTarget;
-    if (voice.glideProgress < 1.0f && c.glideStep > 0.0)
+    // 13-16. Glide and frequencies; steady voices use the block's phase steps.
+    PhaseIncrements steps { vc.incrementA, vc.incrementB };
+    if (! vc.steadyPitch)
     {
-        voice.glideProgress = std::min (voice.glideProgress + (float) c.glideStep, 1.0f);
-        const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
-        f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
+        double f = voice.glideTarget;
+        if (voice.glideProgress < 1.0f && c.glideStep > 0.0)
+        {
+            voice.glideProgress = std::min (voice.glideProgress + (float) c.glideStep, 1.0f);
+            const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
+            f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
+        }
+        steps = phaseIncrements (f, P, pitchFactor, bc, vc, c,
+                                 pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, vc.source[VoiceRenderConstants::pitchA]),
+                                 pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, vc.source[VoiceRenderConstants::pitchB]),
+                                 sr);
     }
 
-    // 14-16. Frequencies
-    const double base = f * bc.detuneRatio * vc.unisonRatio * pitchFactor * P;
-    const double freqA = base * c.spreadDown * c.octaveA * c.tuneA * c.macroEUp
-                         * pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, voice, m, modulationInputs);
-    const double freqB = base * c.spreadUp * c.octaveB * c.tuneB * c.macroEDown
-                         * pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, voice, m, modulationInputs);
-
     // 17. Phases; a step of a cycle or more per sample still lands inside 0 .. 1.
-    voice.phaseA += freqA / sr;
-    voice.phaseB += freqB / sr;
+    voice.phaseA += steps.a;
+    voice.phaseB += steps.b;
     if (voice.phaseA >= 1.0)
     {
         voice.phaseA = wrapPhase (voice.phaseA);
@@ -415,27 +513,76 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     const float frameA = wrapUnit (voice.jumpOffset + posA + voice.velocityFrameOffset + L);
     const float frameB = wrapUnit (voice.jumpOffset + posB + voice.velocityFrameOffset + L);
 
+    sample.frameA = frameA;
+    sample.frameB = frameB;
+
+    // 28. Filters
+    const float exponent = c.filterExponentBase + v[sv::filterEnvAmt] * voice.filterEnv.level * 6.0f
+                           + T * v[sv::twToFilter] * 4.0f + vc.keyFilterTerm + c.macroVTerm;
+    const float modA = c.filtModAmtA == 0.0f ? 0.0f : *vc.source[VoiceRenderConstants::filterA] * c.filtModAmtA;
+    const float modB = c.filtModAmtB == 0.0f ? 0.0f : *vc.source[VoiceRenderConstants::filterB] * c.filtModAmtB;
+    const float cutoffA = juce::jlimit (20.0f, 20000.0f, fastExp2 (exponent + modA) * vc.filterBase);
+    const float cutoffB = juce::jlimit (20.0f, 20000.0f, fastExp2 (exponent + modB) * vc.filterBase);
+
+    // Both filters' coefficients; the block runs their four channels at once
+    // in the voice's lanes.
+    auto& lanes = voiceFilterLanes[(size_t) voiceIndex];
+    if (voice.filterA.setCoefficients (c.filterType, cutoffA, c.filterQ, sr))
+        lanes.loadCoefficients (voice.filterA, 0);
+    if (voice.filterB.setCoefficients (c.filterType, cutoffB, c.filterQ, sr))
+        lanes.loadCoefficients (voice.filterB, 1);
+    return true;
+}
+
+void MorvexAudioProcessor::voiceOscillators (const LayerVoice& voice, VoiceSample& sample)
+{
+    const auto& c = soundRender[(size_t) juce::jlimit (0, 3, voice.sound)];
+    const float frameA = sample.frameA, frameB = sample.frameB;
+
     // 20. Grit holds the read phase to N steps per cycle.
     double phaseA = voice.phaseA, phaseB = voice.phaseB;
     if (c.gritSteps[0] > 0.0f)
     {
-        phaseA = std::floor (c.gritSteps[0] * phaseA) / c.gritSteps[0];
-        phaseB = std::floor (c.gritSteps[1] * phaseB) / c.gritSteps[1];
+        phaseA = floorFast (c.gritSteps[0] * phaseA) / c.gritSteps[0];
+        phaseB = floorFast (c.gritSteps[1] * phaseB) / c.gritSteps[1];
         phaseA = wrapPhase (phaseA);
         phaseB = wrapPhase (phaseB);
     }
 
     // 21. Stereo offset of B
     const double stereoPhaseB = wrapPhase ((double) c.stereoPhase + phaseB);
+    sample.readPhaseA = phaseA;
+    sample.stereoPhaseB = stereoPhaseB;
 
     // 23-24. Stereo reads (the block holds the slot locks)
+    const bool plain = ! (c.smoothA > 0.001f) && ! (c.smoothB > 0.001f) && ! (c.bitLevels > 0.0f);
+    if (c.interpolate)
+        sample.oscillators = plain ? readOscillators<true, true> (c, frameA, frameB, phaseA, stereoPhaseB, phaseB)
+                                   : readOscillators<true, false> (c, frameA, frameB, phaseA, stereoPhaseB, phaseB);
+    else
+        sample.oscillators = plain ? readOscillators<false, true> (c, frameA, frameB, phaseA, stereoPhaseB, phaseB)
+                                   : readOscillators<false, false> (c, frameA, frameB, phaseA, stereoPhaseB, phaseB);
+}
+
+// The four reads with the block's read style fixed: interpolated or not, and `plain` when
+// neither wtSmooth nor bitCrush can act (then both would return the read unchanged).
+template <bool interpolate, bool plain>
+FloatLanes MorvexAudioProcessor::readOscillators (const SoundRenderConstants& c, float frameA, float frameB, double phaseA,
+                                                  double stereoPhaseB, double phaseB) const
+{
+    const auto finish = [&c] (float read, double phase, float smooth)
+    {
+        return plain ? read : reduceWithLevels (FramePairReader::smoothEdges (read, phase, smooth), c.bitLevels);
+    };
+
     float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f;
     if (c.slotALoaded)
     {
         const FramePairReader reader (slots[(size_t) c.slotA], c.lastFrameA * frameA);
-        const float r1 = reduceWithLevels (reader.read (phaseA, c.interpolate, c.smoothA), c.bitLevels);
-        const float r2 = reduceWithLevels (reader.read (wrapPhase ((double) c.stereoPhase + phaseA), c.interpolate, c.smoothA),
-                                           c.bitLevels);
+        // With no stereo offset the second read is at the same phase and gives the same value.
+        const double stereoPhaseA = wrapPhase ((double) c.stereoPhase + phaseA);
+        const float r1 = finish (reader.read<interpolate> (phaseA), phaseA, c.smoothA);
+        const float r2 = c.stereoPhase == 0.0f ? r1 : finish (reader.read<interpolate> (stereoPhaseA), stereoPhaseA, c.smoothA);
         const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * c.stereoWidth;
         aL = mid + side;
         aR = mid - side;
@@ -443,12 +590,22 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     if (c.slotBLoaded)
     {
         const FramePairReader reader (slots[(size_t) c.slotB], c.lastFrameB * frameB);
-        const float r1 = reduceWithLevels (reader.read (stereoPhaseB, c.interpolate, c.smoothB), c.bitLevels);
-        const float r2 = reduceWithLevels (reader.read (phaseB, c.interpolate, c.smoothB), c.bitLevels);
+        const float r1 = finish (reader.read<interpolate> (stereoPhaseB), stereoPhaseB, c.smoothB);
+        const float r2 = c.stereoPhase == 0.0f ? r1 : finish (reader.read<interpolate> (phaseB), phaseB, c.smoothB);
         const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * c.stereoWidth;
         bL = mid + side;
         bR = mid - side;
     }
+    return FloatLanes { aL, aR, bL, bR };
+}
+
+void MorvexAudioProcessor::voiceOutputs (LayerVoice& voice, int voiceIndex, VoiceSample& sample)
+{
+    const auto& c = soundRender[(size_t) juce::jlimit (0, 3, voice.sound)];
+    const auto& vc = voiceRender[(size_t) voiceIndex];
+    const float aL = sample.oscillators[0], aR = sample.oscillators[1];
+    const float bL = sample.oscillators[2], bR = sample.oscillators[3];
+    const double phaseA = sample.readPhaseA, stereoPhaseB = sample.stereoPhaseB;
 
     // 25. Ring modulation
     const float r = c.ring;
@@ -473,18 +630,5 @@ void MorvexAudioProcessor::renderVoice (LayerVoice& voice, int voiceIndex, doubl
     const float outputBL = gB * bL * c.onB * c.panLeftB * c.mixB * 0.75f * dry * c.boost;
     const float outputBR = gB * bR * c.onB * c.panRightB * c.mixB * 0.75f * dry * c.boost;
 
-    // 28. Filters
-    const float exponent = c.filterExponentBase + v[sv::filterEnvAmt] * voice.filterEnv.level * 6.0f
-                           + T * v[sv::twToFilter] * 4.0f + vc.keyFilterTerm + c.macroVTerm;
-    const float modA = c.filtModAmtA == 0.0f ? 0.0f : modSourceValue ((unsigned) c.filtModSrcA, voice, m, modulationInputs) * c.filtModAmtA;
-    const float modB = c.filtModAmtB == 0.0f ? 0.0f : modSourceValue ((unsigned) c.filtModSrcB, voice, m, modulationInputs) * c.filtModAmtB;
-    const float cutoffA = juce::jlimit (20.0f, 20000.0f, fastExp2 (exponent + modA) * vc.filterBase);
-    const float cutoffB = juce::jlimit (20.0f, 20000.0f, fastExp2 (exponent + modB) * vc.filterBase);
-
-    voice.filterA.setCoefficients (c.filterType, cutoffA, c.filterQ, sr);
-    outAL = voice.filterA.processLeft (outputAL);
-    outAR = voice.filterA.processRight (outputAR);
-    voice.filterB.setCoefficients (c.filterType, cutoffB, c.filterQ, sr);
-    outBL = voice.filterB.processLeft (outputBL);
-    outBR = voice.filterB.processRight (outputBR);
+    sample.filterInput = FloatLanes { outputAL, outputAR, outputBL, outputBR };
 }

@@ -5,9 +5,13 @@
 // no pow/exp/trig for them. They reproduce exactly what per-sample evaluation would give.
 
 #include "Modulation.h"
+#include "VoiceFilterLanes.h"
 
 struct SoundRenderConstants
 {
+    // Envelopes (oscillator A, oscillator B, filter, transwave)
+    EnvelopeBlockValues ampA, ampB, filterEnv, twEnv;
+
     // Scan
     double scanStepA = 0.0, scanStepB = 0.0;
     int scanStyleA = 0, scanStyleB = 0;
@@ -69,4 +73,26 @@ struct VoiceRenderConstants
     float ampVelocityFactor = 1.0f;
     float keyTerm = 0.0f;
     float keyFilterTerm = 0.0f; // (note - 60) / 12 x filterKeytrack
+
+    // Sources of the six routings (modSourcePointer), and the block values they may use.
+    enum Routing { waveA, waveB, pitchA, pitchB, filterA, filterB, numRoutings };
+    const float* source[numRoutings] = {};
+    float sourceBlockValue[numRoutings] = {};
+    float modLfo = 0.0f; // the voice's modulation LFO value of the current sample
+
+    // Phase steps of both oscillators when nothing moves the pitch within the block.
+    bool steadyPitch = false;
+    double incrementA = 0.0, incrementB = 0.0;
+};
+
+// What one voice's sample hands from its first part (envelopes, generators, positions,
+// phases) to its oscillators, and from the oscillators to its filters. The block runs each
+// part for all voices before the next, which keeps every voice's steps and the shared
+// random generator's draws in the order of a voice-by-voice render.
+struct VoiceSample
+{
+    float frameA = 0.0f, frameB = 0.0f; // frame fractions
+    double readPhaseA = 0.0, stereoPhaseB = 0.0; // after grit, for the ring's sines
+    FloatLanes oscillators {};          // A left, A right, B left, B right
+    FloatLanes filterInput {};          // the same after ring, gains and pans
 };

@@ -39,17 +39,3 @@ SoundParams::SoundParams()
         values[(size_t) i] = morvex::soundConstructionValue (i);
 }
 
-float soundCurveValue (float x, bool curveB, const SoundParams& s)
-{
-    // NaN lands on point 0 instead of an undefined index.
-    const float clamped = x > 0.0f ? std::min (x, 1.0f) : 0.0f;
-    const float p = clamped * 31.0f;
-    const int i = std::min ((int) p, 31);
-    const auto& curve = curveB ? s.curveB : s.curveA;
-    const bool stepped = (curveB ? s.values[morvex::sv::evoSteppedB] : s.values[morvex::sv::evoStepped]) > 0.5f;
-    if (stepped)
-        return curve[(size_t) i];
-    const float a = curve[(size_t) i];
-    const float b = curve[(size_t) std::min (i + 1, 31)];
-    return a + (b - a) * (p - (float) i);
-}

@@ -5,6 +5,7 @@
 // these records hold all four and are what the render reads.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace morvex
@@ -52,4 +53,22 @@ struct SoundParams
 };
 
 // Evo-curve lookup on a Sound's own curves, with the Sound's stepped switches.
-float soundCurveValue (float x, bool curveB, const SoundParams& s);
+// Point i, or the straight line to point i + 1 (the last point repeats), at x x 31.
+inline float curveValue (const std::array<float, 32>& curve, float x, bool stepped)
+{
+    // NaN lands on point 0 instead of an undefined index.
+    const float clamped = x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+    const float p = clamped * 31.0f;
+    const int i = (int) p < 31 ? (int) p : 31;
+    if (stepped)
+        return curve[(std::size_t) i];
+    const float a = curve[(std::size_t) i];
+    const float b = curve[(std::size_t) (i + 1 < 31 ? i + 1 : 31)];
+    return a + (b - a) * (p - (float) i);
+}
+
+inline float soundCurveValue (float x, bool curveB, const SoundParams& s)
+{
+    return curveB ? curveValue (s.curveB, x, s.values[morvex::sv::evoSteppedB] > 0.5f)
+                  : curveValue (s.curveA, x, s.values[morvex::sv::evoStepped] > 0.5f);
+}

@@ -1,4 +1,5 @@
 #include "FourPoleFilter.h"
+#include "VoiceFilterLanes.h"
 
 #include "AllocationGuard.h"
 
@@ -6,6 +7,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -402,4 +405,57 @@ TEST (FourPoleFilter, PerSampleUseDoesNotAllocate)
         }
     });
     EXPECT_TRUE (std::isfinite (sum));
+}
+
+// The voice renderer runs a voice's two filters as four lanes; every lane must give
+// exactly what the scalar filter gives, history clearing after a non-finite value included.
+TEST (VoiceFilterLanes, MatchScalarFiltersBitForBit)
+{
+    FourPoleFilter a, b, laneA, laneB;
+    a.stage1.y1L = laneA.stage1.y1L = 0.125f; // carried history is picked up by load
+    b.stage2.x2R = laneB.stage2.x2R = -0.25f;
+    VoiceFilterLanes lanes;
+    lanes.load (laneA, laneB);
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::uint32_t seed = 1;
+    auto noise = [&seed]
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (float) (seed >> 8) / 8388608.0f - 1.0f;
+    };
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        // Moving cutoffs and type changes exercise the coefficient hand-over.
+        const int typeA = (i / 1000) % 3, typeB = (i / 700) % 3;
+        const float fa = 200.0f + 8000.0f * (0.5f + 0.5f * std::sin (0.003f * (float) i));
+        const float fb = 20000.0f - 15.0f * (float) (i % 1000);
+        a.setCoefficients (typeA, fa, 4.0f, 48000.0);
+        if (laneA.setCoefficients (typeA, fa, 4.0f, 48000.0))
+            lanes.loadCoefficients (laneA, 0);
+        b.setCoefficients (typeB, fb, 0.7f, 48000.0);
+        if (laneB.setCoefficients (typeB, fb, 0.7f, 48000.0))
+            lanes.loadCoefficients (laneB, 1);
+
+        float x[4] = { noise(), noise(), noise(), noise() };
+        if (i == 500) x[1] = nan;
+        if (i == 1500) x[2] = inf;
+        if (i == 2500) x[0] = 1.0e38f; // overflows inside the filter
+        const float expected[4] = { a.processLeft (x[0]), a.processRight (x[1]), b.processLeft (x[2]), b.processRight (x[3]) };
+        const FloatLanes got = lanes.process (FloatLanes { x[0], x[1], x[2], x[3] });
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ (std::memcmp (&expected[k], &got[k], sizeof (float)), 0)
+                << "sample " << i << " lane " << k << ": " << expected[k] << " vs " << got[k];
+    }
+
+    lanes.store (laneA, laneB);
+    for (auto [scalar, laned] : { std::pair { &a, &laneA }, std::pair { &b, &laneB } })
+        for (auto [s, l] : { std::pair { &scalar->stage1, &laned->stage1 }, std::pair { &scalar->stage2, &laned->stage2 } })
+        {
+            const float expected[8] = { s->x1L, s->x2L, s->y1L, s->y2L, s->x1R, s->x2R, s->y1R, s->y2R };
+            const float got[8] = { l->x1L, l->x2L, l->y1L, l->y2L, l->x1R, l->x2R, l->y1R, l->y2R };
+            EXPECT_EQ (std::memcmp (expected, got, sizeof expected), 0);
+        }
 }

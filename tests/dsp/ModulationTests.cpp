@@ -545,6 +545,46 @@ TEST (ModSource, EverySourceReadsItsOwnValue)
         EXPECT_EQ (modSourceValue (source, voice, lfo, in), 0.0f) << "source " << source;
 }
 
+// The renderer resolves each routing's source once per block; reading the pointer after
+// the voice and the inputs have moved must give what modSourceValue gives at that moment.
+TEST (ModSource, BlockPointersFollowTheVoiceAndGiveTheSameValues)
+{
+    LayerVoice voice;
+    voice.velocity = 0.7f;
+    voice.note = 84;
+    ModulationInputs in;
+    in.channelPressure = 0.2f;
+    in.modWheel = 0.5f;
+    float lfo = 0.0f;
+
+    std::vector<unsigned> sources;
+    for (unsigned source = 0; source < modSourceCount; ++source)
+        sources.push_back (source);
+    for (unsigned source : { 25u, 1000u, ~0u })
+        sources.push_back (source);
+
+    std::vector<float> blockValues (sources.size());
+    std::vector<const float*> pointers;
+    for (size_t k = 0; k < sources.size(); ++k)
+        pointers.push_back (modSourcePointer (sources[k], voice, &lfo, in, blockValues[k]));
+
+    for (int step = 0; step < 3; ++step)
+    {
+        // Everything that moves within a block moves.
+        lfo = -0.4f + 0.3f * (float) step;
+        voice.steppedNoise = 0.1f * (float) step - 0.2f;
+        voice.smoothNoise = 0.05f * (float) step;
+        voice.pitchLevel = 1.0f - 0.3f * (float) step;
+        voice.filterEnv.level = 0.25f * (float) step;
+        voice.ampA.level = 0.9f - 0.2f * (float) step;
+        in.pitchBend = -0.5f + 0.5f * (float) step;
+        in.globalLfo = 0.7f - 0.6f * (float) step;
+        in.macroM = 0.1f * (float) step;
+        for (size_t k = 0; k < sources.size(); ++k)
+            EXPECT_EQ (*pointers[k], modSourceValue (sources[k], voice, lfo, in)) << "source " << sources[k] << " step " << step;
+    }
+}
+
 TEST (ModSource, CombinedSourcesAddBeforeTheirLimits)
 {
     LayerVoice voice;

@@ -115,6 +115,41 @@ TEST (Render, PitchWheelMaximumRaisesByTheBendRange)
     EXPECT_NEAR (h.frequency(), 440.0 * std::pow (2.0, 12.0 * (8191.0 / 8192.0) / 12.0), 2.0);
 }
 
+// The pitch routing and the pitch envelope move the oscillator within a block; without
+// them the block's phase steps hold (440 Hz above).
+TEST (Render, PitchRoutingAndPitchEnvelopeMoveThePitch)
+{
+    {
+        EngineHarness h; // source "FULL" at amount 1 raises oscillator A one octave
+        h.loadSine();
+        quietEffects (h);
+        h.set ("pitchModSrcA", 1.0f);
+        h.set ("pitchModAmtA", 1.0f);
+        h.noteOn (69);
+        h.render (0.3, false);
+        h.render (1.0);
+        EXPECT_NEAR (h.frequency(), 880.0, 2.0);
+    }
+    {
+        EngineHarness h; // +12 semitones decaying over 4 s, then the plain pitch
+        h.loadSine();
+        quietEffects (h);
+        h.set ("pitchEnvAmt", 12.0f);
+        h.set ("pitchEnvDec", 4.0f);
+        h.noteOn (69);
+        h.render (0.1);
+        const double early = h.frequency();
+        const double level = std::exp (-5.0 * 0.05 / 4.0); // mid-window envelope level
+        EXPECT_NEAR (early, 440.0 * std::pow (2.0, 12.0 * level / 12.0), 15.0);
+
+        h.set ("pitchEnvDec", 0.001f);
+        h.render (0.2, false);
+        h.clearRecording();
+        h.render (1.0);
+        EXPECT_NEAR (h.frequency(), 440.0, 1.0);
+    }
+}
+
 TEST (Render, PitchWheelValues)
 {
     EngineHarness h;
