@@ -12,6 +12,7 @@
 // the fixed patch. Each run prints a digest of its output samples: speed work on the
 // renderer must leave the digest of every patch unchanged.
 
+#include "LeanVoice.h"
 #include "MorvexAudioProcessor.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@
 
 namespace
 {
-juce::MemoryBlock makeWavetable (int frames, int cycle)
+juce::AudioBuffer<float> makeWavetableSamples (int frames, int cycle)
 {
     juce::AudioBuffer<float> samples (1, frames * cycle);
     for (int f = 0; f < frames; ++f)
@@ -39,6 +40,12 @@ juce::MemoryBlock makeWavetable (int frames, int cycle)
             samples.setSample (0, f * cycle + j, (float) (0.5 * v));
         }
     }
+    return samples;
+}
+
+juce::MemoryBlock makeWavetable (int frames, int cycle)
+{
+    const auto samples = makeWavetableSamples (frames, cycle);
     juce::MemoryBlock block;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -229,6 +236,20 @@ int main (int argc, char** argv)
     if (patchSeed > 0)
         label = "random patch " + juce::String (patchSeed) + ", " + label;
     print (label.toRawUTF8(), figures);
+
+    if (patchSeed == 0 && effectAlgorithm < 0)
+    {
+        // The yardstick on this machine: the same 24 voices as lean voices, same table.
+        const auto samples = makeWavetableSamples (frames, cycle);
+        const std::vector<float> one (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
+        const std::vector<std::vector<float>> tables (8, one);
+        double lean = lean::nanosecondsPerVoiceSample (tables, frames, cycle, figures.voices, std::min (seconds, 10.0));
+        for (int r = 1; r < repeats; ++r)
+            lean = std::min (lean, lean::nanosecondsPerVoiceSample (tables, frames, cycle, figures.voices, std::min (seconds, 10.0)));
+        const double patch = figures.elapsed * 1e9 / figures.voiceSamples;
+        std::printf ("lean voice of the same shape %6.1f ns per voice-sample: the patch's voice costs %.2f lean voices\n",
+                     lean, patch / lean);
+    }
 
     if (wavPath.isNotEmpty())
         writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (wavPath), recording, 48000.0);
