@@ -81,42 +81,59 @@ struct Voice
     }
 };
 
-// Nanoseconds per voice-sample of `voices` lean voices over `seconds` of audio, reading
-// `tables` (eight copies of one table, as the patch's slots hold them).
-inline double nanosecondsPerVoiceSample (const std::vector<std::vector<float>>& tables, int frames, int cycle,
-                                         int voices, double seconds, double rate = 48000.0, int block = 512)
+// `voices` lean voices reading `tables` (eight copies of one table, as the patch's slots hold
+// them), rendered a few blocks at a time so that the caller can interleave them with the
+// patch: on a shared machine both then see the same neighbours.
+class Ensemble
 {
-    std::vector<Voice> pool (static_cast<size_t> (voices));
-    for (int v = 0; v < voices; ++v)
+public:
+    Ensemble (const std::vector<std::vector<float>>& tablesToRead, int frameCount, int cycleSize, int voices,
+              double sampleRate = 48000.0, int blockSize = 512)
+        : tables (tablesToRead), frames (frameCount), cycle (cycleSize), rate (sampleRate), block (blockSize),
+          pool (static_cast<size_t> (voices)), left (static_cast<size_t> (blockSize)), right (static_cast<size_t> (blockSize))
     {
-        auto& voice = pool[static_cast<size_t> (v)];
-        const double frequency = 110.0 * std::pow (2.0, (v % 12) / 12.0 + v / 12);
-        const size_t slot = static_cast<size_t> ((v % 4) * 2);
-        voice.a.table = tables[slot % tables.size()].data();
-        voice.b.table = tables[(slot + 1) % tables.size()].data();
-        voice.a.increment = frequency / rate;
-        voice.b.increment = frequency * 1.003 / rate;
-        voice.a.positionStep = static_cast<float> (frames) / static_cast<float> (rate * (2.0 + v % 3));
-        voice.b.positionStep = voice.a.positionStep * 0.7f;
-        voice.attackStep = 1.0f / static_cast<float> (0.01 * rate);
-        voice.decay = 0.9999f;
-        voice.sustain = 0.6f;
-        voice.cutoff = 800.0f + 150.0f * static_cast<float> (v);
+        for (int v = 0; v < voices; ++v)
+        {
+            auto& voice = pool[static_cast<size_t> (v)];
+            const double frequency = 110.0 * std::pow (2.0, (v % 12) / 12.0 + v / 12);
+            const size_t slot = static_cast<size_t> ((v % 4) * 2);
+            voice.a.table = tables[slot % tables.size()].data();
+            voice.b.table = tables[(slot + 1) % tables.size()].data();
+            voice.a.increment = frequency / rate;
+            voice.b.increment = frequency * 1.003 / rate;
+            voice.a.positionStep = static_cast<float> (frames) / static_cast<float> (rate * (2.0 + v % 3));
+            voice.b.positionStep = voice.a.positionStep * 0.7f;
+            voice.attackStep = 1.0f / static_cast<float> (0.01 * rate);
+            voice.decay = 0.9999f;
+            voice.sustain = 0.6f;
+            voice.cutoff = 800.0f + 150.0f * static_cast<float> (v);
+        }
     }
 
-    std::vector<float> left (static_cast<size_t> (block)), right (static_cast<size_t> (block));
-    const int blocks = static_cast<int> (seconds * rate / block);
-    volatile float sink = 0.0f;
-    const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < blocks; ++k)
+    // Renders `blocks` blocks and returns the seconds it took.
+    double render (int blocks)
     {
-        std::fill (left.begin(), left.end(), 0.0f);
-        std::fill (right.begin(), right.end(), 0.0f);
-        for (auto& voice : pool)
-            voice.render (left.data(), right.data(), block, frames, cycle, rate);
-        sink = sink + left[0] + right[static_cast<size_t> (block - 1)];
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < blocks; ++k)
+        {
+            std::fill (left.begin(), left.end(), 0.0f);
+            std::fill (right.begin(), right.end(), 0.0f);
+            for (auto& voice : pool)
+                voice.render (left.data(), right.data(), block, frames, cycle, rate);
+            sink = sink + left[0] + right[static_cast<size_t> (block - 1)];
+        }
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
-    const double elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-    return elapsed * 1e9 / (static_cast<double> (blocks) * block * voices);
-}
+
+    int voiceCount() const { return static_cast<int> (pool.size()); }
+
+private:
+    const std::vector<std::vector<float>>& tables;
+    int frames, cycle;
+    double rate;
+    int block;
+    std::vector<Voice> pool;
+    std::vector<float> left, right;
+    volatile float sink = 0.0f;
+};
 } // namespace lean

@@ -11,6 +11,8 @@
 // --patch SEED gives every parameter a random value drawn from SEED (1 and up) instead of
 // the fixed patch. Each run prints a digest of its output samples: speed work on the
 // renderer must leave the digest of every patch unchanged.
+// Between the blocks the program renders the same number of lean voices (LeanVoice.h) and
+// prints the patch's cost in lean voices: a figure that holds from machine to machine.
 
 #include "LeanVoice.h"
 #include "MorvexAudioProcessor.h"
@@ -69,6 +71,7 @@ struct Figures
 {
     int voices = 0;
     double audioSeconds = 0.0, elapsed = 0.0, voiceSamples = 0.0;
+    double leanElapsed = 0.0; // the same voice-samples as lean voices, measured between the patch's blocks
     std::uint64_t digest = 14695981039346656037ull; // FNV-1a over the output's bit patterns
 };
 
@@ -104,7 +107,8 @@ void randomisePatch (MorvexAudioProcessor& p, int seed)
     }
 }
 
-Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& table, int cycle,
+Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& table,
+                  const std::vector<std::vector<float>>& leanTables, int frames, int cycle,
                   juce::AudioBuffer<float>* recording, int patchSeed)
 {
     const double rate = 48000.0;
@@ -156,21 +160,28 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
         recording->setSize (2, blocks * blockSize);
 
     Figures figures;
-    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<lean::Ensemble> leanVoices;
+    constexpr int leanEvery = 8; // blocks of the patch between two runs of the lean voices
     for (int b = 0; b < blocks; ++b)
     {
+        const auto start = std::chrono::steady_clock::now();
         p.processBlock (buffer, midi);
+        figures.elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         midi.clear();
         for (int c = 0; c < 2; ++c)
             addToDigest (figures.digest, buffer.getReadPointer (c), blockSize);
         if (b == 0)
+        {
             for (int v = 0; v < MorvexAudioProcessor::numVoices; ++v)
                 figures.voices += p.getVoice (v).active ? 1 : 0;
+            leanVoices = std::make_unique<lean::Ensemble> (leanTables, frames, cycle, std::max (figures.voices, 1));
+        }
+        if (b % leanEvery == leanEvery - 1 || b == blocks - 1)
+            figures.leanElapsed += leanVoices->render (b % leanEvery + 1);
         if (recording != nullptr)
             for (int c = 0; c < 2; ++c)
                 recording->copyFrom (c, b * blockSize, buffer, c, 0, blockSize);
     }
-    figures.elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     figures.audioSeconds = (double) blocks * blockSize / rate;
     figures.voiceSamples = (double) figures.voices * blocks * blockSize;
     return figures;
@@ -178,9 +189,11 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
 
 void print (const char* label, const Figures& f)
 {
-    std::printf ("%-34s %2d voices  %6.1f s audio  %7.3f s  real-time factor %6.2f  %6.1f ns per voice-sample  digest %016llx\n",
+    std::printf ("%-34s %2d voices  %6.1f s audio  %7.3f s  real-time factor %6.2f  %6.1f ns per voice-sample"
+                 "  %5.2f lean voices  digest %016llx\n",
                  label, f.voices, f.audioSeconds, f.elapsed, f.audioSeconds / f.elapsed,
-                 f.voiceSamples > 0 ? f.elapsed * 1e9 / f.voiceSamples : 0.0, (unsigned long long) f.digest);
+                 f.voiceSamples > 0 ? f.elapsed * 1e9 / f.voiceSamples : 0.0,
+                 f.leanElapsed > 0 && f.voices > 0 ? f.elapsed / f.leanElapsed : 0.0, (unsigned long long) f.digest);
 }
 } // namespace
 
@@ -203,16 +216,19 @@ int main (int argc, char** argv)
     const int cycle = std::getenv ("BENCH_CYCLE") ? std::atoi (std::getenv ("BENCH_CYCLE")) : 2048;
     const int frames = std::getenv ("BENCH_FRAMES") ? std::atoi (std::getenv ("BENCH_FRAMES")) : 256;
     const auto table = makeWavetable (frames, cycle);
+    const auto samples = makeWavetableSamples (frames, cycle);
+    const std::vector<float> one (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
+    const std::vector<std::vector<float>> leanTables (8, one);
     std::printf ("48 kHz, 512-sample blocks, %d-frame wavetable of %d samples in all eight slots\n", frames, cycle);
 
     if (repeats > 1)
         std::printf ("fastest of %d runs each\n", repeats);
     const auto fastest = [&] (int algorithm, juce::AudioBuffer<float>* recording)
     {
-        auto best = runPatch (seconds, algorithm, table, cycle, recording, patchSeed);
+        auto best = runPatch (seconds, algorithm, table, leanTables, frames, cycle, recording, patchSeed);
         for (int r = 1; r < repeats; ++r)
         {
-            const auto again = runPatch (seconds, algorithm, table, cycle, nullptr, patchSeed);
+            const auto again = runPatch (seconds, algorithm, table, leanTables, frames, cycle, nullptr, patchSeed);
             if (again.elapsed < best.elapsed)
                 best = again;
         }
@@ -237,19 +253,9 @@ int main (int argc, char** argv)
         label = "random patch " + juce::String (patchSeed) + ", " + label;
     print (label.toRawUTF8(), figures);
 
-    if (patchSeed == 0 && effectAlgorithm < 0)
-    {
-        // The yardstick on this machine: the same 24 voices as lean voices, same table.
-        const auto samples = makeWavetableSamples (frames, cycle);
-        const std::vector<float> one (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
-        const std::vector<std::vector<float>> tables (8, one);
-        double lean = lean::nanosecondsPerVoiceSample (tables, frames, cycle, figures.voices, std::min (seconds, 10.0));
-        for (int r = 1; r < repeats; ++r)
-            lean = std::min (lean, lean::nanosecondsPerVoiceSample (tables, frames, cycle, figures.voices, std::min (seconds, 10.0)));
-        const double patch = figures.elapsed * 1e9 / figures.voiceSamples;
-        std::printf ("lean voice of the same shape %6.1f ns per voice-sample: the patch's voice costs %.2f lean voices\n",
-                     lean, patch / lean);
-    }
+    if (figures.leanElapsed > 0.0)
+        std::printf ("lean voice of the same shape, measured between the blocks: %.1f ns per voice-sample\n",
+                     figures.leanElapsed * 1e9 / figures.voiceSamples);
 
     if (wavPath.isNotEmpty())
         writeWav (juce::File::getCurrentWorkingDirectory().getChildFile (wavPath), recording, 48000.0);
