@@ -163,6 +163,8 @@ TEST (AllocationGuardSelfTest, CatchesADeliberateAllocation)
 
 TEST (AllocationGuardSelfTest, CatchesMallocInsideJuce)
 {
+    if (! testing_support::countsPlainMalloc())
+        GTEST_SKIP() << "this build's sanitizer runtime owns malloc";
     testing_support::AllocationGuard guard;
     juce::HeapBlock<float> block (1000);
     volatile float* keep = block.get();

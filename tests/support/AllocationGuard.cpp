@@ -104,3 +104,15 @@ void* realloc (void* p, std::size_t size) noexcept
 }
 }
 #endif
+
+namespace testing_support
+{
+bool countsPlainMalloc()
+{
+#if ! defined(MORVEX_NO_MALLOC_WRAP) && defined(__GLIBC__)
+    return true;
+#else
+    return false;
+#endif
+}
+} // namespace testing_support

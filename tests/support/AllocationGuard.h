@@ -26,6 +26,10 @@ private:
 
 // Total allocations counted on the calling thread while some guard was alive.
 std::size_t countedAllocations();
+
+// Whether plain malloc calls count too (not in sanitizer builds, whose runtimes own malloc;
+// there only operator new is counted).
+bool countsPlainMalloc();
 } // namespace testing_support
 
 // Runs a statement and fails the test when it allocated on this thread.
