@@ -45,9 +45,8 @@ juce::AudioBuffer<float> makeWavetableSamples (int frames, int cycle)
     return samples;
 }
 
-juce::MemoryBlock makeWavetable (int frames, int cycle)
+juce::MemoryBlock encodeWav (const juce::AudioBuffer<float>& samples)
 {
-    const auto samples = makeWavetableSamples (frames, cycle);
     juce::MemoryBlock block;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
@@ -215,8 +214,8 @@ int main (int argc, char** argv)
 
     const int cycle = std::getenv ("BENCH_CYCLE") ? std::atoi (std::getenv ("BENCH_CYCLE")) : 2048;
     const int frames = std::getenv ("BENCH_FRAMES") ? std::atoi (std::getenv ("BENCH_FRAMES")) : 256;
-    const auto table = makeWavetable (frames, cycle);
     const auto samples = makeWavetableSamples (frames, cycle);
+    const auto table = encodeWav (samples);
     const std::vector<float> one (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
     const std::vector<std::vector<float>> leanTables (8, one);
     std::printf ("48 kHz, 512-sample blocks, %d-frame wavetable of %d samples in all eight slots\n", frames, cycle);

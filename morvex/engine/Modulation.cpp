@@ -35,10 +35,6 @@ float envelopeCoefficient (float time, double sampleRate)
     return std::exp (-dt * 5.0f / t);
 }
 
-float pitchEnvelopeRatio (float amountSemitones, float level)
-{
-    return std::pow (2.0f, amountSemitones * level / 12.0f);
-}
 
 
 //==============================================================================

@@ -170,7 +170,10 @@ inline void startPitchEnvelope (float& level, bool& done)
 }
 
 // 2^(amountSemitones x level / 12).
-float pitchEnvelopeRatio (float amountSemitones, float level);
+inline float pitchEnvelopeRatio (float amountSemitones, float level)
+{
+    return std::pow (2.0f, amountSemitones * level / 12.0f);
+}
 
 //==============================================================================
 // Shared random generator
@@ -358,7 +361,7 @@ inline VoiceLfoValues stepVoiceGenerators (LayerVoice& voice, double& evoLfoPhas
 inline VoiceLfoValues stepVoiceGeneratorsSine (LayerVoice& voice, double& evoLfoPhase, double& modLfoPhase,
                                                const VoiceGeneratorSteps& steps)
 {
-    return stepVoiceGeneratorsWith (voice, evoLfoPhase, modLfoPhase, steps, [] (float p) { return std::sin (6.2831855f * p); });
+    return stepVoiceGeneratorsWith (voice, evoLfoPhase, modLfoPhase, steps, [] (float p) { return lfoShapeAt (p, lfoSine); });
 }
 
 //==============================================================================

@@ -181,7 +181,7 @@ inline PhaseIncrements phaseIncrements (double f, double P, double pitchFactor, 
 
 inline double pitchEnvelopeFactor (float amount, float level)
 {
-    return amount == 0.0f ? 1.0 : (double) std::pow (2.0f, amount * level / 12.0f);
+    return amount == 0.0f ? 1.0 : (double) pitchEnvelopeRatio (amount, level);
 }
 } // namespace
 
@@ -317,7 +317,8 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         const auto& voice = voices[(size_t) i];
         if (! voice.active)
             continue;
-        const auto& v = audioSounds[(size_t) juce::jlimit (0, 3, voice.sound)].values;
+        const int s = juce::jlimit (0, 3, voice.sound);
+        const auto& v = audioSounds[(size_t) s].values;
         auto& c = voiceRender[(size_t) i];
         const std::uint32_t h = ((std::uint32_t) voice.note * 1664525u + 1013904223u) & 0x7FFFFFFFu;
         c.unisonRatio = std::pow (2.0, (2.0 * (double) h / 2147483648.0 - 1.0) * v[sv::uniDetune] / 1200.0);
@@ -327,7 +328,7 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         c.keyTerm = (float) (voice.note - 60) / 60.0f * v[sv::keytrack] * 0.5f;
         c.keyFilterTerm = (float) (voice.note - 60) / 12.0f * v[sv::filterKeytrack];
 
-        const auto& sc = soundRender[(size_t) juce::jlimit (0, 3, voice.sound)];
+        const auto& sc = soundRender[(size_t) s];
         const int sources[VoiceRenderConstants::numRoutings] = { sc.waveModSrcA, sc.waveModSrcB, sc.pitchModSrcA,
                                                                   sc.pitchModSrcB, sc.filtModSrcA, sc.filtModSrcB };
         for (int r = 0; r < VoiceRenderConstants::numRoutings; ++r)
@@ -341,7 +342,7 @@ void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestinatio
         if (c.steadyPitch)
         {
             const auto steps = phaseIncrements (voice.glideTarget, pitchEnvelopeFactor (v[sv::pitchEnvAmt], voice.pitchLevel),
-                                                pitchFactor, soundCoefficients[(size_t) juce::jlimit (0, 3, voice.sound)], c, sc,
+                                                pitchFactor, soundCoefficients[(size_t) s], c, sc,
                                                 1.0f, 1.0f, sr);
             c.incrementA = steps.a;
             c.incrementB = steps.b;
