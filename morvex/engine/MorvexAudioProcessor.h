@@ -14,6 +14,7 @@
 #include "RenderConstants.h"
 #include "SoundParams.h"
 #include "VoiceFilterLanes.h"
+#include "VoiceLanes.h"
 #include "WavetableSlot.h"
 
 #include <array>
@@ -54,6 +55,12 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Blocks whose voices all take the common path render eight voices per vector (same
+    // output); off, every block renders voice by voice. For tests and benchmarks.
+    void setLaneRendering (bool on) noexcept { laneRendering = on; }
+    // Whether the last block rendered in lanes.
+    bool lastBlockInLanes() const noexcept { return lastLaneBlock; }
 
     // Evo curve mirror
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -280,6 +287,16 @@ private:
     std::array<BlockVoice, numVoices> blockVoices {};
     int numBlockVoices = 0;
     std::array<bool, numVoices> voiceRendered {}, voiceSounding {}; // this sample: active at its start, still sounding
+
+    // The block's voices eight to a vector, when they all take the common path.
+    bool startLaneRender();
+    void renderLaneSample (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR, float& sendL, float& sendR);
+    void finishLaneRender();
+    std::array<lanes::VoiceGroup, numVoices / lanes::width> laneGroups;
+    int numLaneGroups = 0;
+    bool laneInterpolate = false;
+    bool laneRendering = true;
+    bool lastLaneBlock = false;
     void runArpeggiatorClock (bool arpOn, int numSamples);
     void reserveArpeggiatorStorage();
     void addHeldNote (int note);

@@ -271,44 +271,51 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const AllSlotLocks locks (slots);
         prepareRenderConstants (macroX, xDestination, pitchFactor);
         startRender (busAInsert, busBInsert);
+        const bool inLanes = startLaneRender();
+        lastLaneBlock = inLanes;
 
         for (int i = 0; i < n; ++i)
         {
             float dryL = 0.0f, dryR = 0.0f, insL = 0.0f, insR = 0.0f, sendL = 0.0f, sendR = 0.0f;
             const BusTargets targets { &dryL, &dryR, &insL, &insR, &sendL, &sendR };
 
-            // The voices' samples in passes (what renderVoice does for one voice): every
-            // voice's own steps in voice order, then the oscillator reads, the gains and
-            // the filters, so that independent voices' work interleaves.
-            for (int k = 0; k < numBlockVoices; ++k)
+            if (inLanes)
+                renderLaneSample (i, dryL, dryR, insL, insR, sendL, sendR);
+            else
             {
-                const auto& bv = blockVoices[(size_t) k];
-                auto& voice = voices[(size_t) bv.index];
-                voiceRendered[(size_t) k] = voice.active;
-                voiceSounding[(size_t) k] = voice.active
-                    && beginVoiceSample (voice, bv.index, pitchFactor, soundCoefficients[(size_t) bv.sound],
-                                         audioSounds[(size_t) bv.sound], voiceSamples[(size_t) bv.index]);
-            }
-            for (int k = 0; k < numBlockVoices; ++k)
-                if (voiceSounding[(size_t) k])
-                    voiceOscillators (voices[(size_t) blockVoices[(size_t) k].index], voiceSamples[(size_t) blockVoices[(size_t) k].index]);
-            for (int k = 0; k < numBlockVoices; ++k)
-                if (voiceSounding[(size_t) k])
+                // The voices' samples in passes (what renderVoice does for one voice): every
+                // voice's own steps in voice order, then the oscillator reads, the gains and
+                // the filters, so that independent voices' work interleaves.
+                for (int k = 0; k < numBlockVoices; ++k)
                 {
-                    const int v = blockVoices[(size_t) k].index;
-                    voiceOutputs (voices[(size_t) v], v, voiceSamples[(size_t) v]);
+                    const auto& bv = blockVoices[(size_t) k];
+                    auto& voice = voices[(size_t) bv.index];
+                    voiceRendered[(size_t) k] = voice.active;
+                    voiceSounding[(size_t) k] = voice.active
+                        && beginVoiceSample (voice, bv.index, pitchFactor, soundCoefficients[(size_t) bv.sound],
+                                             audioSounds[(size_t) bv.sound], voiceSamples[(size_t) bv.index]);
                 }
-            for (int k = 0; k < numBlockVoices; ++k)
-            {
-                // A voice that ended on this sample still adds its zero outputs.
-                if (! voiceRendered[(size_t) k])
-                    continue;
-                const auto& bv = blockVoices[(size_t) k];
-                FloatLanes out {};
-                if (voiceSounding[(size_t) k])
-                    out = voiceFilterLanes[(size_t) bv.index].process (voiceSamples[(size_t) bv.index].filterInput);
-                targets.add (bv.busAInsert, out[0] * bv.layer, out[1] * bv.layer);
-                targets.add (bv.busBInsert, out[2] * bv.layer, out[3] * bv.layer);
+                for (int k = 0; k < numBlockVoices; ++k)
+                    if (voiceSounding[(size_t) k])
+                        voiceOscillators (voices[(size_t) blockVoices[(size_t) k].index], voiceSamples[(size_t) blockVoices[(size_t) k].index]);
+                for (int k = 0; k < numBlockVoices; ++k)
+                    if (voiceSounding[(size_t) k])
+                    {
+                        const int v = blockVoices[(size_t) k].index;
+                        voiceOutputs (voices[(size_t) v], v, voiceSamples[(size_t) v]);
+                    }
+                for (int k = 0; k < numBlockVoices; ++k)
+                {
+                    // A voice that ended on this sample still adds its zero outputs.
+                    if (! voiceRendered[(size_t) k])
+                        continue;
+                    const auto& bv = blockVoices[(size_t) k];
+                    FloatLanes out {};
+                    if (voiceSounding[(size_t) k])
+                        out = voiceFilterLanes[(size_t) bv.index].process (voiceSamples[(size_t) bv.index].filterInput);
+                    targets.add (bv.busAInsert, out[0] * bv.layer, out[1] * bv.layer);
+                    targets.add (bv.busBInsert, out[2] * bv.layer, out[3] * bv.layer);
+                }
             }
 
             if (noiseOn)
@@ -327,7 +334,10 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             send0[i] = g * softClip (finiteOrZero (sendL));
             send1[i] = g * softClip (finiteOrZero (sendR));
         }
-        finishRender();
+        if (inLanes)
+            finishLaneRender();
+        else
+            finishRender();
     }
 
     for (int slot = 0; slot < numSlots; ++slot)

@@ -1,0 +1,701 @@
+// The voice renderer with eight voices per vector (see VoiceLanes.h): the same steps as
+// beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, for blocks whose
+// voices all take the common path (no glide, pitch envelope or pitch routing moving the
+// pitch, no frame jumps, snap, grit, wtSmooth or bitCrush, one read style, Finish mode
+// off). Any other block runs voice by voice.
+
+#include "MorvexAudioProcessor.h"
+
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+using namespace morvex;
+using namespace lanes;
+
+namespace
+{
+const std::vector<float> silentFrame (2, 0.0f);
+const std::array<float, 32> silentCurve {};
+
+inline Floats absolute (Floats x)
+{
+    Ints bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bitsToFloats (bits & 0x7FFFFFFF);
+}
+
+// stepScan in the lanes of `run`; sets `wrapped` where the scan wrapped.
+void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrapped, Doubles step,
+                const ScanStyles& style, Longs run)
+{
+    const Doubles one = splat (1.0), zero {};
+    Doubles next = phase;
+    Longs wrap {};
+
+    if (any (run & (style.forward | style.forwardStay)))
+    {
+        const Doubles up = phase + step;
+        const Longs over = up >= 1.0;
+        const Longs forward = run & style.forward, stay = run & style.forwardStay;
+        const Doubles forwardNext = any (forward & over) ? select (over, wrapPhase (up), up) : up;
+        next = select (forward, forwardNext, next);
+        wrap |= forward & over;
+        next = select (stay, select (over, one, up), next);
+        stopped |= stay & over;
+    }
+    if (any (run & style.bounce))
+    {
+        const Longs bounce = run & style.bounce;
+        const Doubles moved = phase + direction * step;
+        const Longs high = moved >= 1.0, low = ~high & (moved <= 0.0);
+        next = select (bounce, select (high, one, select (low, zero, moved)), next);
+        direction = select (bounce, select (high, splat (-1.0), select (low, one, direction)), direction);
+    }
+    if (any (run & (style.backward | style.backwardStay)))
+    {
+        const Doubles down = phase - step;
+        const Longs under = down <= 0.0;
+        const Longs backward = run & style.backward, stay = run & style.backwardStay;
+        const Doubles raised = down + 1.0;
+        const Longs stillUnder = raised < 0.0;
+        const Doubles wrappedDown = any (backward & under & stillUnder) ? select (stillUnder, wrapPhase (raised), raised) : raised;
+        next = select (backward, select (under, wrappedDown, down), next);
+        wrap |= backward & under;
+        next = select (stay, select (under, zero, down), next);
+        stopped |= stay & under;
+    }
+
+    phase = next;
+    wrapped |= narrow (wrap);
+}
+
+// curveValue in every lane, each from its own curve.
+Floats curveValues (const float* const* curves, Floats x, Ints stepped)
+{
+    const Floats p = clampUnit (x) * 31.0f;
+    const Ints whole = convert<Ints> (p);
+    const Ints i = whole < 31 ? whole : splat (31);
+    const Ints next = (i + 1) < 31 ? i + 1 : splat (31);
+    Floats a, b;
+    for (int l = 0; l < width; ++l)
+    {
+        a[l] = curves[l][i[l]];
+        b[l] = curves[l][next[l]];
+    }
+    const Floats smooth = a + (b - a) * (p - convert<Floats> (i));
+    return stepped ? a : smooth;
+}
+
+// slewCurve in the lanes of `sounding`.
+Floats slewCurves (Floats value, Floats& slew, Ints& wrapped, Floats k, Ints stepped, Ints sounding)
+{
+    const Ints follow = stepped | wrapped;
+    const Floats moved = slew + (value - slew) * k;
+    const Ints settled = wrapped & (absolute (value - moved) < 0.0001f);
+    const Floats result = follow ? moved : value;
+    slew = sounding ? result : slew;
+    wrapped = sounding ? (wrapped & ~settled) : wrapped;
+    return result;
+}
+
+struct SourceValues
+{
+    Floats lfo, steppedNoise, smoothNoise, pitchEnvelope, filterEnvelope, ampEnvelope;
+};
+
+// A routing's term: 0 when its amount is 0, else the source times the amount.
+Floats routingTerm (const Routing& r, const SourceValues& s)
+{
+    Floats v = r.fixed;
+    v = r.kind == sourceLfo ? s.lfo : v;
+    v = r.kind == sourceSteppedNoise ? s.steppedNoise : v;
+    v = r.kind == sourceSmoothNoise ? s.smoothNoise : v;
+    v = r.kind == sourcePitchEnvelope ? s.pitchEnvelope : v;
+    v = r.kind == sourceFilterEnvelope ? s.filterEnvelope : v;
+    v = r.kind == sourceAmpEnvelope ? s.ampEnvelope : v;
+    return r.amount == 0.0f ? Floats {} : v * r.amount;
+}
+
+// The two frames each lane reads and the crossfade between them (FramePairReader).
+struct FramePairs
+{
+    const float* f0[width];
+    const float* f1[width];
+    Floats t;
+
+    FramePairs (const std::vector<float>* const* frames, Floats lastFrame, Ints lastIndex, Floats frame)
+    {
+        const Floats position = lastFrame * frame;
+        const Ints i0 = minimum (maximum (convert<Ints> (position), Ints {}), lastIndex);
+        const Ints i1 = minimum (i0 + 1, lastIndex);
+        t = position - convert<Floats> (i0);
+        for (int l = 0; l < width; ++l)
+        {
+            f0[l] = frames[l][i0[l]].data();
+            f1[l] = frames[l][i1[l]].data();
+        }
+    }
+
+    template <bool interpolate>
+    Floats read (Ints n, Doubles nD, Doubles phase) const
+    {
+        const Doubles x = nD * phase;
+        if constexpr (interpolate)
+        {
+            const Ints k = convert<Ints> (toFloats (x));
+            const Ints j0 = k >= n ? k - n : k;
+            const Ints j1 = (j0 + 1) >= n ? Ints {} : j0 + 1;
+            const Floats u = toFloats (x - toDoubles (k));
+            Floats a0, a1, c0, c1;
+            for (int l = 0; l < width; ++l)
+            {
+                a0[l] = f0[l][j0[l]];
+                a1[l] = f0[l][j1[l]];
+                c0[l] = f1[l][j0[l]];
+                c1[l] = f1[l][j1[l]];
+            }
+            const Floats s0 = a0 + (a1 - a0) * u;
+            const Floats s1 = c0 + (c1 - c0) * u;
+            return s0 + (s1 - s0) * t;
+        }
+        else
+        {
+            const Ints k = truncate (x);
+            const Ints j = k >= n ? k - n : k;
+            Floats a, c;
+            for (int l = 0; l < width; ++l)
+            {
+                a[l] = f0[l][j[l]];
+                c[l] = f1[l][j[l]];
+            }
+            return a + (c - a) * t;
+        }
+    }
+};
+
+void loadEnvelope (EnvelopeConstants& e, int l, const EnvelopeBlockValues& block, float decay, float release)
+{
+    e.attackStep[l] = block.attackStep;
+    e.sustain[l] = block.sustain;
+    e.decay[l] = decay;
+    e.release[l] = release;
+}
+
+void loadStyles (ScanStyles& s, int l, int style)
+{
+    s.forward.set (l, style == 0);
+    s.forwardStay.set (l, style == 1);
+    s.bounce.set (l, style == 2);
+    s.backwardStay.set (l, style == 3);
+    s.backward.set (l, style >= 4 || style < 0);
+}
+
+void loadRouting (Routing& r, int l, const float* source, float amount, const LayerVoice& voice, const VoiceRenderConstants& vc)
+{
+    r.amount[l] = amount;
+    r.fixed[l] = 0.0f;
+    if (source == &vc.modLfo)                 r.kind[l] = sourceLfo;
+    else if (source == &voice.steppedNoise)   r.kind[l] = sourceSteppedNoise;
+    else if (source == &voice.smoothNoise)    r.kind[l] = sourceSmoothNoise;
+    else if (source == &voice.pitchLevel)     r.kind[l] = sourcePitchEnvelope;
+    else if (source == &voice.filterEnv.level) r.kind[l] = sourceFilterEnvelope;
+    else if (source == &voice.ampA.level)     r.kind[l] = sourceAmpEnvelope;
+    else
+    {
+        // The velocity, a block value or a MIDI and macro input: fixed within the block.
+        r.kind[l] = sourceFixed;
+        r.fixed[l] = *source;
+    }
+}
+
+void loadFilter (VoiceGroup& g, int l, int pair, const FourPoleFilter& f)
+{
+    const BiquadStage* stages[2] = { &f.stage1, &f.stage2 };
+    for (int s = 0; s < 2; ++s)
+    {
+        auto& st = g.filter[s];
+        const auto& b = *stages[s];
+        st.x1[2 * pair][l] = b.x1L; st.x2[2 * pair][l] = b.x2L; st.y1[2 * pair][l] = b.y1L; st.y2[2 * pair][l] = b.y2L;
+        st.x1[2 * pair + 1][l] = b.x1R; st.x2[2 * pair + 1][l] = b.x2R; st.y1[2 * pair + 1][l] = b.y1R; st.y2[2 * pair + 1][l] = b.y2R;
+        st.b0[pair][l] = b.b0; st.b1[pair][l] = b.b1; st.b2[pair][l] = b.b2; st.a1[pair][l] = b.a1; st.a2[pair][l] = b.a2;
+    }
+    g.lastFrequency[pair][l] = f.lastFrequency;
+    g.lastQ[pair][l] = f.lastQ;
+    g.lastType[pair][l] = f.lastType;
+}
+
+void loadCoefficients (VoiceGroup& g, int l, int pair, const FourPoleFilter& f)
+{
+    const BiquadStage* stages[2] = { &f.stage1, &f.stage2 };
+    for (int s = 0; s < 2; ++s)
+    {
+        auto& st = g.filter[s];
+        const auto& b = *stages[s];
+        st.b0[pair][l] = b.b0; st.b1[pair][l] = b.b1; st.b2[pair][l] = b.b2; st.a1[pair][l] = b.a1; st.a2[pair][l] = b.a2;
+    }
+    g.lastFrequency[pair][l] = f.lastFrequency;
+    g.lastQ[pair][l] = f.lastQ;
+    g.lastType[pair][l] = f.lastType;
+}
+
+void storeFilter (const VoiceGroup& g, int l, int pair, FourPoleFilter& f)
+{
+    BiquadStage* stages[2] = { &f.stage1, &f.stage2 };
+    for (int s = 0; s < 2; ++s)
+    {
+        const auto& st = g.filter[s];
+        auto& b = *stages[s];
+        b.x1L = st.x1[2 * pair][l]; b.x2L = st.x2[2 * pair][l]; b.y1L = st.y1[2 * pair][l]; b.y2L = st.y2[2 * pair][l];
+        b.x1R = st.x1[2 * pair + 1][l]; b.x2R = st.x2[2 * pair + 1][l]; b.y1R = st.y1[2 * pair + 1][l]; b.y2R = st.y2[2 * pair + 1][l];
+    }
+}
+} // namespace
+
+bool MorvexAudioProcessor::startLaneRender()
+{
+    numLaneGroups = 0;
+    if (! laneRendering || numBlockVoices == 0 || blockEnvMode == envelopeModeFinish)
+        return false;
+
+    int interpolate = -1;
+    for (int k = 0; k < numBlockVoices; ++k)
+    {
+        const auto& bv = blockVoices[(size_t) k];
+        const auto& c = soundRender[(size_t) bv.sound];
+        const bool plain = ! (c.smoothA > 0.001f) && ! (c.smoothB > 0.001f) && ! (c.bitLevels > 0.0f);
+        if (! voiceRender[(size_t) bv.index].steadyPitch || audioSounds[(size_t) bv.sound].values[sv::jumpProb] > 0.0f
+            || c.frameSnapSteps > 0.0f || c.gritSteps[0] > 0.0f || ! plain
+            || (c.ring > 0.0f && ! (c.slotALoaded && c.slotBLoaded)))
+            return false;
+        if (interpolate < 0)
+            interpolate = c.interpolate ? 1 : 0;
+        else if (interpolate != (c.interpolate ? 1 : 0))
+            return false;
+    }
+    laneInterpolate = interpolate == 1;
+
+    numLaneGroups = (numBlockVoices + width - 1) / width;
+    for (int gi = 0; gi < numLaneGroups; ++gi)
+    {
+        auto& g = laneGroups[(size_t) gi];
+        g = VoiceGroup {};
+        g.count = std::min (width, numBlockVoices - gi * width);
+        for (int l = 0; l < width; ++l)
+        {
+            g.curveA[l] = g.curveB[l] = silentCurve.data();
+            g.framesA[l] = g.framesB[l] = &silentFrame;
+            g.cycleA[l] = g.cycleB[l] = 1;
+            g.cycleDA.set (l, 1.0);
+            g.cycleDB.set (l, 1.0);
+            g.shownSample[l] = -1;
+        }
+
+        for (int l = 0; l < g.count; ++l)
+        {
+            const auto& bv = blockVoices[(size_t) (gi * width + l)];
+            const int v = bv.index, s = bv.sound;
+            const auto& voice = voices[(size_t) v];
+            const auto& c = soundRender[(size_t) s];
+            const auto& bc = soundCoefficients[(size_t) s];
+            const auto& vc = voiceRender[(size_t) v];
+            const auto& sound = audioSounds[(size_t) s];
+            const auto& values = sound.values;
+
+            g.voice[l] = v;
+            g.sound[l] = s;
+            g.layer[l] = bv.layer;
+            g.layers[l] = bv.layer;
+            g.busAInsert[l] = bv.busAInsert;
+            g.busBInsert[l] = bv.busBInsert;
+
+            loadEnvelope (g.envelope[0], l, c.ampA, bc.ampADecay, bc.ampARelease);
+            loadEnvelope (g.envelope[1], l, c.ampB, bc.ampBDecay, bc.ampBRelease);
+            loadEnvelope (g.envelope[2], l, c.filterEnv, bc.filterDecay, bc.filterRelease);
+            loadEnvelope (g.envelope[3], l, c.twEnv, bc.twDecay, bc.twRelease);
+            g.pitchDecay[l] = bc.pitchDecay;
+
+            g.scanStepA.set (l, c.scanStepA);
+            g.scanStepB.set (l, c.scanStepB);
+            loadStyles (g.stylesA, l, c.scanStyleA);
+            loadStyles (g.stylesB, l, c.scanStyleB);
+            g.evoOffsetA.set (l, (double) values[sv::evoPhaseOff]);
+            g.evoOffsetB.set (l, (double) values[sv::evoBPhaseOff]);
+            g.twVelocity[l] = vc.twVelocityFactor;
+            g.keyTerm[l] = vc.keyTerm;
+            g.slewKA[l] = c.slewCoefficientA;
+            g.slewKB[l] = c.slewCoefficientB;
+            g.steppedA[l] = c.steppedA ? -1 : 0;
+            g.steppedB[l] = c.steppedB ? -1 : 0;
+            g.curveA[l] = sound.curveA.data();
+            g.curveB[l] = sound.curveB.data();
+
+            g.evoLfoDepth[l] = c.evoLfoDepth;
+            g.rTerm[l] = c.rTerm;
+            g.waveStartA[l] = c.waveStartA;
+            g.waveStartB[l] = c.waveStartB;
+            g.positionLfoDepth[l] = c.positionLfoDepth;
+            loadRouting (g.waveA, l, vc.source[VoiceRenderConstants::waveA], c.waveModAmtA, voice, vc);
+            loadRouting (g.waveB, l, vc.source[VoiceRenderConstants::waveB], c.waveModAmtB, voice, vc);
+            loadRouting (g.filterA, l, vc.source[VoiceRenderConstants::filterA], c.filtModAmtA, voice, vc);
+            loadRouting (g.filterB, l, vc.source[VoiceRenderConstants::filterB], c.filtModAmtB, voice, vc);
+
+            g.incrementA.set (l, vc.incrementA);
+            g.incrementB.set (l, vc.incrementB);
+            g.jumpOffset[l] = voice.jumpOffset;
+            g.velocityFrameOffset[l] = voice.velocityFrameOffset;
+
+            g.filterExponentBase[l] = c.filterExponentBase;
+            g.filterEnvAmount[l] = values[sv::filterEnvAmt];
+            g.twToFilter[l] = values[sv::twToFilter];
+            g.keyFilterTerm[l] = vc.keyFilterTerm;
+            g.macroVTerm[l] = c.macroVTerm;
+            g.filterBase[l] = vc.filterBase;
+            g.filterQ[l] = c.filterQ;
+            g.filterType[l] = c.filterType;
+
+            if (c.slotALoaded)
+            {
+                const auto& slot = slots[(size_t) c.slotA];
+                g.framesA[l] = slot.frames.data();
+                g.cycleA[l] = slot.cycleSize;
+                g.cycleDA.set (l, (double) slot.cycleSize);
+                g.lastIndexA[l] = slot.frameCount - 1;
+                g.lastFrameA[l] = c.lastFrameA;
+                g.loadedA[l] = -1;
+            }
+            if (c.slotBLoaded)
+            {
+                const auto& slot = slots[(size_t) c.slotB];
+                g.framesB[l] = slot.frames.data();
+                g.cycleB[l] = slot.cycleSize;
+                g.cycleDB.set (l, (double) slot.cycleSize);
+                g.lastIndexB[l] = slot.frameCount - 1;
+                g.lastFrameB[l] = c.lastFrameB;
+                g.loadedB[l] = -1;
+            }
+            g.stereoPhase.set (l, (double) c.stereoPhase);
+            g.stereoWidth[l] = c.stereoWidth;
+
+            g.ring[l] = c.ring;
+            g.oneMinusRing[l] = c.oneMinusRing;
+            g.boost[l] = c.boost;
+            g.onA[l] = c.onA;
+            g.onB[l] = c.onB;
+            g.mixA[l] = c.mixA;
+            g.mixB[l] = c.mixB;
+            g.panLeftA[l] = c.panLeftA;
+            g.panRightA[l] = c.panRightA;
+            g.panLeftB[l] = c.panLeftB;
+            g.panRightB[l] = c.panRightB;
+            g.ampVelocity[l] = vc.ampVelocityFactor;
+
+            g.active[l] = voice.active ? -1 : 0;
+            const EnvelopeState* envelopes[4] = { &voice.ampA, &voice.ampB, &voice.filterEnv, &voice.twEnv };
+            for (int e = 0; e < 4; ++e)
+            {
+                g.stage[e][l] = envelopes[e]->stage;
+                g.level[e][l] = envelopes[e]->level;
+            }
+            g.pitchLevel[l] = voice.pitchLevel;
+            g.pitchDone[l] = voice.pitchDone ? -1 : 0;
+            g.evoA.set (l, voice.evoPhaseA);
+            g.evoB.set (l, voice.evoPhaseB);
+            g.directionA.set (l, (double) voice.scanDirectionA);
+            g.directionB.set (l, (double) voice.scanDirectionB);
+            g.stoppedA.set (l, voice.scanStoppedA);
+            g.stoppedB.set (l, voice.scanStoppedB);
+            g.wrappedA[l] = voice.wrappedA ? -1 : 0;
+            g.wrappedB[l] = voice.wrappedB ? -1 : 0;
+            g.slewA[l] = voice.slewA;
+            g.slewB[l] = voice.slewB;
+            g.phaseA.set (l, voice.phaseA);
+            g.phaseB.set (l, voice.phaseB);
+            loadFilter (g, l, 0, voice.filterA);
+            loadFilter (g, l, 1, voice.filterB);
+        }
+    }
+    return true;
+}
+
+void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR,
+                                             float& sendL, float& sendR)
+{
+    for (int gi = 0; gi < numLaneGroups; ++gi)
+    {
+        auto& g = laneGroups[(size_t) gi];
+        const Ints rendered = g.active;
+        if (! any (rendered))
+            continue;
+
+        // 2. Amplitude envelopes; a voice whose two envelopes are idle ends here.
+        stepEnvelope (g.stage[0], g.level[0], g.envelope[0], rendered, blockEnvMode == envelopeModeRepeat);
+        stepEnvelope (g.stage[1], g.level[1], g.envelope[1], rendered, false);
+        const Ints sounding = rendered & ~((g.stage[0] == 0) & (g.stage[1] == 0));
+        g.active = sounding;
+
+        Floats outAL {}, outAR {}, outBL {}, outBR {};
+        if (any (sounding))
+        {
+            // 3. Filter and pitch envelopes
+            stepEnvelope (g.stage[2], g.level[2], g.envelope[2], sounding, false);
+            {
+                const Ints running = sounding & (g.pitchDone == 0);
+                const Floats decayed = g.pitchLevel * g.pitchDecay;
+                const Ints ended = running & ~(decayed >= 0.0001f);
+                g.pitchLevel = running ? (ended ? Floats {} : decayed) : g.pitchLevel;
+                g.pitchDone |= ended;
+            }
+
+            // 4. Modulation generators, voice by voice (the noise draws from the shared generator)
+            SourceValues sources;
+            sources.lfo = sources.steppedNoise = sources.smoothNoise = Floats {};
+            Floats evoLfo {};
+            for (int l = 0; l < g.count; ++l)
+            {
+                if (sounding[l] == 0)
+                    continue;
+                const int v = g.voice[l];
+                auto& voice = voices[(size_t) v];
+                const auto& c = soundRender[(size_t) g.sound[l]];
+                auto& evoLfoPhase = voiceLfoPhases[(size_t) v];
+                auto& modLfoPhase = voiceLfoPhases[(size_t) (numVoices + v)];
+                const auto lfo = c.lfoShape == lfoSine ? stepVoiceGeneratorsSine (voice, evoLfoPhase, modLfoPhase, c.generatorSteps)
+                                                       : stepVoiceGenerators (voice, evoLfoPhase, modLfoPhase, c.lfoShape, c.generatorSteps);
+                evoLfo[l] = lfo.evo;
+                sources.lfo[l] = lfo.modulation;
+                sources.steppedNoise[l] = voice.steppedNoise;
+                sources.smoothNoise[l] = voice.smoothNoise;
+            }
+
+            // 5-6. Scans
+            const Longs run = wide (sounding);
+            stepScans (g.evoA, g.directionA, g.stoppedA, g.wrappedA, g.scanStepA, g.stylesA, run & ~g.stoppedA);
+            stepScans (g.evoB, g.directionB, g.stoppedB, g.wrappedB, g.scanStepB, g.stylesB, run & ~g.stoppedB);
+
+            // 7. Curve positions
+            const Floats uA = toFloats (wrapPhase (g.evoOffsetA + g.evoA));
+            const Floats uB = toFloats (wrapPhase (g.evoOffsetB + g.evoB));
+
+            // 8. Transwave envelope
+            stepEnvelope (g.stage[3], g.level[3], g.envelope[3], sounding, false);
+            const Floats T = g.twVelocity * g.level[3];
+            const Floats K = g.keyTerm;
+
+            // 9-10. Curve values with slew
+            const Floats curveA = slewCurves (curveValues (g.curveA, uA, g.steppedA), g.slewA, g.wrappedA, g.slewKA, g.steppedA, sounding);
+            const Floats curveB = slewCurves (curveValues (g.curveB, uB, g.steppedB), g.slewB, g.wrappedB, g.slewKB, g.steppedB, sounding);
+
+            // 11. Frame positions
+            sources.pitchEnvelope = g.pitchLevel;
+            sources.filterEnvelope = g.level[2];
+            sources.ampEnvelope = g.level[0];
+            const Floats evoTerm = evoLfo * g.evoLfoDepth;
+            const Floats waveA = routingTerm (g.waveA, sources);
+            const Floats waveB = routingTerm (g.waveB, sources);
+            const Floats posA = clampUnit (T + curveA + evoTerm + K + g.rTerm + g.waveStartA + waveA);
+            const Floats posB = clampUnit (T + curveB + evoTerm + K + g.rTerm + g.waveStartB + waveB);
+
+            // 12. Display feeds
+            g.shownPositionA = sounding ? posA : g.shownPositionA;
+            g.shownPositionB = sounding ? posB : g.shownPositionB;
+            g.shownEvoA = sounding ? toFloats (g.evoA) : g.shownEvoA;
+            g.shownEvoB = sounding ? clampUnit (toFloats (g.evoB)) : g.shownEvoB;
+            g.shownSample = sounding ? splat (sampleIndex) : g.shownSample;
+
+            // 17. Phases (the block's steps; no glide or pitch movement in these blocks)
+            {
+                Doubles a = g.phaseA + g.incrementA, b = g.phaseB + g.incrementB;
+                const Longs overA = a >= 1.0, overB = b >= 1.0;
+                if (any (overA))
+                    a = select (overA, wrapPhase (a), a);
+                if (any (overB))
+                    b = select (overB, wrapPhase (b), b);
+                a = select ((a >= 0.0) & (a < 1.0), a, Doubles {});
+                b = select ((b >= 0.0) & (b < 1.0), b, Doubles {});
+                g.phaseA = select (run, a, g.phaseA);
+                g.phaseB = select (run, b, g.phaseB);
+            }
+
+            // 18. Frame fractions
+            const Floats L = sources.lfo * g.positionLfoDepth;
+            const Floats frameA = wrapUnit (g.jumpOffset + posA + g.velocityFrameOffset + L);
+            const Floats frameB = wrapUnit (g.jumpOffset + posB + g.velocityFrameOffset + L);
+
+            // 28. Cutoffs and the filters' coefficients
+            const Floats exponent = g.filterExponentBase + g.filterEnvAmount * g.level[2] * 6.0f
+                                    + T * g.twToFilter * 4.0f + g.keyFilterTerm + g.macroVTerm;
+            const Floats cutoff[2] = { limit (20.0f, 20000.0f, fastExp2 (exponent + routingTerm (g.filterA, sources)) * g.filterBase),
+                                       limit (20.0f, 20000.0f, fastExp2 (exponent + routingTerm (g.filterB, sources)) * g.filterBase) };
+            for (int pair = 0; pair < 2; ++pair)
+            {
+                const Ints cached = (g.filterType == g.lastType[pair])
+                                    & (absolute (cutoff[pair] - g.lastFrequency[pair]) < g.lastFrequency[pair] * 0.0015f)
+                                    & (absolute (g.filterQ - g.lastQ[pair]) < 0.002f);
+                const Ints recompute = sounding & ~cached;
+                if (! any (recompute))
+                    continue;
+                for (int l = 0; l < g.count; ++l)
+                {
+                    if (recompute[l] == 0)
+                        continue;
+                    auto& voice = voices[(size_t) g.voice[l]];
+                    auto& filter = pair == 0 ? voice.filterA : voice.filterB;
+                    filter.setCoefficients (g.filterType[l], cutoff[pair][l], g.filterQ[l], currentSampleRate);
+                    loadCoefficients (g, l, pair, filter);
+                }
+            }
+
+            // 20-24. Stereo reads
+            Floats aL, aR, bL, bR;
+            {
+                const FramePairs pairA (g.framesA, g.lastFrameA, g.lastIndexA, frameA);
+                const FramePairs pairB (g.framesB, g.lastFrameB, g.lastIndexB, frameB);
+                const Doubles stereoPhaseA = wrapPhase (g.stereoPhase + g.phaseA);
+                const Doubles stereoPhaseB = wrapPhase (g.stereoPhase + g.phaseB);
+                Floats a1, a2, b1, b2;
+                if (laneInterpolate)
+                {
+                    a1 = pairA.read<true> (g.cycleA, g.cycleDA, g.phaseA);
+                    a2 = pairA.read<true> (g.cycleA, g.cycleDA, stereoPhaseA);
+                    b1 = pairB.read<true> (g.cycleB, g.cycleDB, stereoPhaseB);
+                    b2 = pairB.read<true> (g.cycleB, g.cycleDB, g.phaseB);
+                }
+                else
+                {
+                    a1 = pairA.read<false> (g.cycleA, g.cycleDA, g.phaseA);
+                    a2 = pairA.read<false> (g.cycleA, g.cycleDA, stereoPhaseA);
+                    b1 = pairB.read<false> (g.cycleB, g.cycleDB, stereoPhaseB);
+                    b2 = pairB.read<false> (g.cycleB, g.cycleDB, g.phaseB);
+                }
+                const Floats midA = (a1 + a2) * 0.5f, sideA = (a1 - a2) * 0.5f * g.stereoWidth;
+                const Floats midB = (b1 + b2) * 0.5f, sideB = (b1 - b2) * 0.5f * g.stereoWidth;
+                aL = g.loadedA ? midA + sideA : Floats {};
+                aR = g.loadedA ? midA - sideA : Floats {};
+                bL = g.loadedB ? midB + sideB : Floats {};
+                bR = g.loadedB ? midB - sideB : Floats {};
+            }
+
+            // 25-27. Ring modulation, gains and outputs
+            const Floats r = g.ring;
+            const Ints ringOn = r > 0.0f;
+            const Floats ringL = ringOn ? bL * aL : Floats {};
+            const Floats ringR = ringOn ? bR * aR : Floats {};
+            const Floats gA = g.ampVelocity * g.level[0];
+            const Floats gB = g.ampVelocity * g.level[1];
+            const Floats G = (g.onB * gB * g.mixB + g.onA * gA * g.mixA) * 0.5f;
+            const Floats dry = g.oneMinusRing;
+            outAL = (gA * aL * g.onA * g.panLeftA * g.mixA * 0.75f * dry + G * ringL * r) * g.boost;
+            outAR = (gA * aR * g.onA * g.panRightA * g.mixA * 0.75f * dry + G * ringR * r) * g.boost;
+            outBL = gB * bL * g.onB * g.panLeftB * g.mixB * 0.75f * dry * g.boost;
+            outBR = gB * bR * g.onB * g.panRightB * g.mixB * 0.75f * dry * g.boost;
+
+            // Both stereo filters: stage 1, then stage 2, of every channel.
+            Floats x[4] = { outAL, outAR, outBL, outBR };
+            for (int s = 0; s < 2; ++s)
+            {
+                auto& st = g.filter[s];
+                for (int ch = 0; ch < 4; ++ch)
+                {
+                    const int f = ch / 2;
+                    const Floats in = x[ch];
+                    const Floats y = st.b0[f] * in + st.b1[f] * st.x1[ch] + st.b2[f] * st.x2[ch] - st.a1[f] * st.y1[ch] - st.a2[f] * st.y2[ch];
+                    const Ints finite = (y - y) + (in - in) == Floats {};
+                    const Ints keep = finite & sounding;
+                    const Floats x1 = st.x1[ch], y1 = st.y1[ch];
+                    st.x2[ch] = sounding ? (finite ? x1 : Floats {}) : st.x2[ch];
+                    st.x1[ch] = sounding ? (finite ? in : Floats {}) : x1;
+                    st.y2[ch] = sounding ? (finite ? y1 : Floats {}) : st.y2[ch];
+                    st.y1[ch] = sounding ? (finite ? y : Floats {}) : y1;
+                    x[ch] = keep ? y : Floats {};
+                }
+            }
+            outAL = x[0] * g.layers;
+            outAR = x[1] * g.layers;
+            outBL = x[2] * g.layers;
+            outBR = x[3] * g.layers;
+        }
+        else
+        {
+            const Floats zero {};
+            outAL = outAR = outBL = outBR = zero * g.layers;
+        }
+
+        // The buses in voice order; a voice that ended on this sample adds its zeros.
+        for (int l = 0; l < g.count; ++l)
+        {
+            if (rendered[l] == 0)
+                continue;
+            const auto add = [&] (bool toInsert, float left, float right)
+            {
+                if (toInsert) { insL += left; insR += right; }
+                else          { dryL += left; dryR += right; }
+                sendL += left;
+                sendR += right;
+            };
+            add (g.busAInsert[l], outAL[l], outAR[l]);
+            add (g.busBInsert[l], outBL[l], outBR[l]);
+        }
+    }
+}
+
+void MorvexAudioProcessor::finishLaneRender()
+{
+    for (int s = 0; s < numSounds; ++s)
+    {
+        int shown = -1;
+        float positionA = 0.0f, positionB = 0.0f, evoA = 0.0f, evoB = 0.0f;
+        for (int gi = 0; gi < numLaneGroups; ++gi)
+        {
+            const auto& g = laneGroups[(size_t) gi];
+            for (int l = 0; l < g.count; ++l)
+                if (g.sound[l] == s && g.shownSample[l] >= 0 && g.shownSample[l] >= shown)
+                {
+                    shown = g.shownSample[l];
+                    positionA = g.shownPositionA[l];
+                    positionB = g.shownPositionB[l];
+                    evoA = g.shownEvoA[l];
+                    evoB = g.shownEvoB[l];
+                }
+        }
+        if (shown >= 0)
+        {
+            blockFramePosition[(size_t) (2 * s)] = positionA;
+            blockFramePosition[(size_t) (2 * s + 1)] = positionB;
+            blockEvoPhase[(size_t) (2 * s)] = evoA;
+            blockEvoPhase[(size_t) (2 * s + 1)] = evoB;
+            blockDisplayWritten[(size_t) (2 * s)] = blockDisplayWritten[(size_t) (2 * s + 1)] = true;
+        }
+    }
+
+    for (int gi = 0; gi < numLaneGroups; ++gi)
+    {
+        const auto& g = laneGroups[(size_t) gi];
+        for (int l = 0; l < g.count; ++l)
+        {
+            auto& voice = voices[(size_t) g.voice[l]];
+            voice.active = g.active[l] != 0;
+            EnvelopeState* envelopes[4] = { &voice.ampA, &voice.ampB, &voice.filterEnv, &voice.twEnv };
+            for (int e = 0; e < 4; ++e)
+            {
+                envelopes[e]->stage = g.stage[e][l];
+                envelopes[e]->level = g.level[e][l];
+            }
+            voice.pitchLevel = g.pitchLevel[l];
+            voice.pitchDone = g.pitchDone[l] != 0;
+            voice.evoPhaseA = g.evoA[l];
+            voice.evoPhaseB = g.evoB[l];
+            voice.scanDirectionA = (int) g.directionA[l];
+            voice.scanDirectionB = (int) g.directionB[l];
+            voice.scanStoppedA = g.stoppedA[l] != 0;
+            voice.scanStoppedB = g.stoppedB[l] != 0;
+            voice.wrappedA = g.wrappedA[l] != 0;
+            voice.wrappedB = g.wrappedB[l] != 0;
+            voice.slewA = g.slewA[l];
+            voice.slewB = g.slewB[l];
+            voice.phaseA = g.phaseA[l];
+            voice.phaseB = g.phaseB[l];
+            storeFilter (g, l, 0, voice.filterA);
+            storeFilter (g, l, 1, voice.filterB);
+        }
+    }
+    numLaneGroups = 0;
+}

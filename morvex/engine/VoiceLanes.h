@@ -1,0 +1,300 @@
+#pragma once
+
+// Eight voices side by side: the state the voice renderer steps every sample, held for a
+// block as vectors with one voice per lane, so one vector operation does what eight
+// scalar steps would. Every lane computes exactly the scalar renderer's arithmetic, in
+// the same order (IEEE single and double operations give the same result in a lane as
+// in a scalar register); branches become selects over masks. What stays per voice in
+// voice order (the generators, which draw from the shared random generator, the table
+// reads and the bus sums) runs in a short scalar loop over the lanes.
+
+#include "EngineFormulas.h"
+#include "FourPoleFilter.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <emmintrin.h>
+
+// Vectors pass between these inline helpers by value; their ABI never crosses a library.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace lanes
+{
+// Four voices per vector: the width SSE2 holds natively, so every operation below is
+// one or two instructions (vector widths the target lacks fall back to element loops).
+constexpr int width = 4;
+
+using Floats = float __attribute__ ((vector_size (16)));
+using Ints = std::int32_t __attribute__ ((vector_size (16)));
+using Double2 = double __attribute__ ((vector_size (16)));
+using Long2 = std::int64_t __attribute__ ((vector_size (16)));
+
+template <typename To, typename From>
+inline To convert (From v) { return __builtin_convertvector (v, To); }
+
+// Masks of double comparisons, as two halves.
+struct Longs
+{
+    Long2 lo {}, hi {};
+
+    std::int64_t operator[] (int l) const { return l < 2 ? lo[l] : hi[l - 2]; }
+    friend Longs operator& (Longs a, Longs b) { return { a.lo & b.lo, a.hi & b.hi }; }
+    friend Longs operator| (Longs a, Longs b) { return { a.lo | b.lo, a.hi | b.hi }; }
+    friend Longs operator~ (Longs a) { return { ~a.lo, ~a.hi }; }
+    Longs& operator|= (Longs b) { return *this = *this | b; }
+    void set (int l, bool on) { (l < 2 ? lo : hi)[l & 1] = on ? -1 : 0; }
+};
+
+// Four doubles, as two halves.
+struct Doubles
+{
+    Double2 lo {}, hi {};
+
+    double operator[] (int l) const { return l < 2 ? lo[l] : hi[l - 2]; }
+    void set (int l, double x) { (l < 2 ? lo : hi)[l & 1] = x; }
+
+    friend Doubles operator+ (Doubles a, Doubles b) { return { a.lo + b.lo, a.hi + b.hi }; }
+    friend Doubles operator- (Doubles a, Doubles b) { return { a.lo - b.lo, a.hi - b.hi }; }
+    friend Doubles operator* (Doubles a, Doubles b) { return { a.lo * b.lo, a.hi * b.hi }; }
+    friend Doubles operator+ (Doubles a, double b) { return { a.lo + b, a.hi + b }; }
+    friend Doubles operator- (Doubles a, double b) { return { a.lo - b, a.hi - b }; }
+    friend Longs operator< (Doubles a, Doubles b) { return { a.lo < b.lo, a.hi < b.hi }; }
+    friend Longs operator> (Doubles a, Doubles b) { return { a.lo > b.lo, a.hi > b.hi }; }
+    friend Longs operator< (Doubles a, double b) { return { a.lo < b, a.hi < b }; }
+    friend Longs operator> (Doubles a, double b) { return { a.lo > b, a.hi > b }; }
+    friend Longs operator<= (Doubles a, double b) { return { a.lo <= b, a.hi <= b }; }
+    friend Longs operator>= (Doubles a, double b) { return { a.lo >= b, a.hi >= b }; }
+};
+
+inline Doubles select (Longs m, Doubles a, Doubles b) { return { m.lo ? a.lo : b.lo, m.hi ? a.hi : b.hi }; }
+
+inline Longs wide (Ints m)
+{
+    const __m128i v = (__m128i) m;
+    return { (Long2) _mm_unpacklo_epi32 (v, v), (Long2) _mm_unpackhi_epi32 (v, v) };
+}
+
+inline Ints narrow (Longs m)
+{
+    return (Ints) _mm_shuffle_ps ((__m128) m.lo, (__m128) m.hi, _MM_SHUFFLE (2, 0, 2, 0));
+}
+
+// Rounded to the nearest float, as a scalar cast.
+inline Floats toFloats (Doubles d) { return _mm_movelh_ps (_mm_cvtpd_ps ((__m128d) d.lo), _mm_cvtpd_ps ((__m128d) d.hi)); }
+// Truncated toward zero; lanes beyond the int range give INT_MIN.
+inline Ints truncate (Doubles d)
+{
+    return (Ints) _mm_unpacklo_epi64 (_mm_cvttpd_epi32 ((__m128d) d.lo), _mm_cvttpd_epi32 ((__m128d) d.hi));
+}
+inline Doubles toDoubles (Ints i)
+{
+    const __m128i v = (__m128i) i;
+    return { (Double2) _mm_cvtepi32_pd (v), (Double2) _mm_cvtepi32_pd (_mm_srli_si128 (v, 8)) };
+}
+
+inline bool any (Ints mask) { return _mm_movemask_ps ((__m128) mask) != 0; }
+inline bool any (Longs mask) { return _mm_movemask_pd ((__m128d) (mask.lo | mask.hi)) != 0; }
+
+inline Floats splat (float x) { return Floats {} + x; }
+inline Doubles splat (double x) { return Doubles {} + x; }
+inline Ints splat (int x) { return Ints {} + x; }
+
+inline Floats bitsToFloats (Ints bits)
+{
+    Floats f;
+    std::memcpy (&f, &bits, sizeof f);
+    return f;
+}
+
+// x - floor (x) as morvex::wrapPhase gives it: the truncation through int32 is exact for
+// |x| < 2^31; lanes beyond that (and NaN) take the scalar function.
+inline Doubles wrapPhase (Doubles x)
+{
+    const Longs small = (x < 2147483647.0) & (x > -2147483647.0);
+    const Doubles safe = select (small, x, Doubles {});
+    const Doubles t = toDoubles (truncate (safe));
+    const Doubles floorX = select (t > safe, t - 1.0, t);
+    Doubles result = x - floorX;
+    if (any (~small))
+        for (int l = 0; l < width; ++l)
+            if (small[l] == 0)
+                result.set (l, morvex::wrapPhase (x[l]));
+    return result;
+}
+
+// x - floor (x) as morvex::wrapUnit gives it.
+inline Floats wrapUnit (Floats x)
+{
+    const Ints small = (x < 8.0e6f) & (x > -8.0e6f);
+    const Floats safe = small ? x : Floats {};
+    const Floats t = convert<Floats> (convert<Ints> (safe));
+    const Floats floorX = t > safe ? t - 1.0f : t;
+    Floats result = x - floorX;
+    if (any (~small))
+        for (int l = 0; l < width; ++l)
+            if (small[l] == 0)
+                result[l] = morvex::wrapUnit (x[l]);
+    return result;
+}
+
+// x held to 0 .. 1, NaN to 0 (clampUnit).
+inline Floats clampUnit (Floats x)
+{
+    const Floats one = splat (1.0f);
+    return x > 0.0f ? (x < 1.0f ? x : one) : Floats {};
+}
+
+// juce::jlimit (low, high, x).
+inline Floats limit (float low, float high, Floats x)
+{
+    return x < low ? splat (low) : (high < x ? splat (high) : x);
+}
+
+inline Ints minimum (Ints a, Ints b) { return a < b ? a : b; }
+inline Ints maximum (Ints a, Ints b) { return a > b ? a : b; }
+
+// fastExp2, lane by lane.
+inline Floats fastExp2 (Floats x)
+{
+    const Ints nan = x != x;
+    x = x < -30.0f ? splat (-30.0f) : (x > 30.0f ? splat (30.0f) : x);
+    x = nan ? Floats {} : x;
+    const Floats truncated = convert<Floats> (convert<Ints> (x));
+    const Floats whole = truncated > x ? truncated - 1.0f : truncated;
+    const Floats f = x - whole;
+    const Floats p = ((((0.0096181f * f + 0.0555041f) * f + 0.2402265f) * f + 0.6931472f) * f + 1.0f);
+    const Ints bits = (convert<Ints> (whole) + 127) << 23;
+    const Floats result = p * bitsToFloats (bits);
+    return nan ? splat (1.0f) : result;
+}
+
+// The per-block values of one envelope in every lane.
+struct EnvelopeConstants
+{
+    Floats attackStep {}, sustain {}, decay {}, release {};
+};
+
+// One sample of stepEnvelopeBy in the lanes of `step` (Normal mode, or Repeat when
+// `repeat`); other lanes keep their stage and level.
+inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k, Ints step, bool repeat)
+{
+    const Floats sustain = k.sustain;
+    const Ints attack = stage == 1, decay = stage == 2, held = stage == 3, release = stage == 4;
+    const Ints other = ~(attack | decay | held | release);
+
+    const Floats attacked = level + k.attackStep;
+    const Ints attackDone = attack & ~(attacked < 1.0f);
+
+    const Floats decayed = sustain + (level - sustain) * k.decay;
+    const Ints decayDone = decay & ~(decayed > sustain + 0.0001f);
+
+    const Floats released = level * k.release;
+    const Ints releaseDone = release & ~(released > 0.0001f);
+
+    Floats next = attack ? attacked : (decay ? decayed : (held ? sustain : (release ? released : Floats {})));
+    next = attackDone ? splat (1.0f) : next;
+    next = decayDone ? (repeat ? Floats {} : sustain) : next;
+    next = releaseDone ? Floats {} : next;
+
+    Ints nextStage = stage;
+    nextStage = attackDone ? splat (2) : nextStage;
+    nextStage = decayDone ? splat (repeat ? 1 : 3) : nextStage;
+    nextStage = (releaseDone | other) ? Ints {} : nextStage;
+
+    level = step ? next : level;
+    stage = step ? nextStage : stage;
+}
+
+// Where a lane's routing finds its source each sample.
+constexpr int sourceFixed = 0; // fixed for the block: the value in `fixed`
+constexpr int sourceLfo = 1;
+constexpr int sourceSteppedNoise = 2;
+constexpr int sourceSmoothNoise = 3;
+constexpr int sourcePitchEnvelope = 4;
+constexpr int sourceFilterEnvelope = 5;
+constexpr int sourceAmpEnvelope = 6;
+
+struct Routing
+{
+    Ints kind {};
+    Floats fixed {};
+    Floats amount {};
+};
+
+// Scan style masks of one oscillator.
+struct ScanStyles
+{
+    Longs forward {}, forwardStay {}, bounce {}, backwardStay {}, backward {};
+};
+
+// Both channels' biquad stage of one filter pair position in every lane.
+struct FilterStage
+{
+    Floats x1[4] {}, x2[4] {}, y1[4] {}, y2[4] {};  // channels A left, A right, B left, B right
+    Floats b0[2] {}, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {}; // filters A, B
+};
+
+// The state and block values of up to eight voices (unused lanes are silent).
+struct alignas (64) VoiceGroup
+{
+    int count = 0;
+    int voice[width] {}, sound[width] {};
+    float layer[width] {};
+    bool busAInsert[width] {}, busBInsert[width] {};
+
+    // Fixed for the block
+    EnvelopeConstants envelope[4]; // oscillator A, oscillator B, filter, transwave
+    Floats pitchDecay {};
+    Doubles scanStepA {}, scanStepB {};
+    ScanStyles stylesA, stylesB;
+    Doubles evoOffsetA {}, evoOffsetB {};
+    Floats twVelocity {}, keyTerm {};
+    Floats slewKA {}, slewKB {};
+    Ints steppedA {}, steppedB {};
+    const float* curveA[width] {};
+    const float* curveB[width] {};
+    Floats evoLfoDepth {}, rTerm {}, waveStartA {}, waveStartB {}, positionLfoDepth {};
+    Routing waveA, waveB, filterA, filterB;
+    Doubles incrementA {}, incrementB {};
+    Floats jumpOffset {}, velocityFrameOffset {};
+    Floats filterExponentBase {}, filterEnvAmount {}, twToFilter {}, keyFilterTerm {}, macroVTerm {};
+    Floats filterBase {}, filterQ {};
+    Ints filterType {};
+    const std::vector<float>* framesA[width] {};
+    const std::vector<float>* framesB[width] {};
+    Ints cycleA {}, cycleB {}, lastIndexA {}, lastIndexB {};
+    Doubles cycleDA {}, cycleDB {};
+    Floats lastFrameA {}, lastFrameB {};
+    Ints loadedA {}, loadedB {};
+    Doubles stereoPhase {};
+    Floats stereoWidth {};
+    Floats ring {}, oneMinusRing {}, boost {}, onA {}, onB {}, mixA {}, mixB {};
+    Floats panLeftA {}, panRightA {}, panLeftB {}, panRightB {};
+    Floats ampVelocity {};
+    Floats layers {};
+
+    // Stepped every sample
+    Ints active {};
+    Ints stage[4] {};
+    Floats level[4] {};
+    Floats pitchLevel {};
+    Ints pitchDone {};
+    Doubles evoA {}, evoB {}, directionA {}, directionB {};
+    Longs stoppedA {}, stoppedB {};
+    Ints wrappedA {}, wrappedB {};
+    Floats slewA {}, slewB {};
+    Doubles phaseA {}, phaseB {};
+    FilterStage filter[2];
+    Floats lastFrequency[2] {}, lastQ[2] {};
+    Ints lastType[2] {};
+
+    // Display feeds: the last sounding sample's values per lane
+    Floats shownPositionA {}, shownPositionB {}, shownEvoA {}, shownEvoB {};
+    Ints shownSample {};
+};
+} // namespace lanes
+
+#pragma GCC diagnostic pop

@@ -1,0 +1,229 @@
+// Blocks rendered four voices to a vector must give exactly what the voice-by-voice
+// renderer gives: the same output samples, voice states, display feeds and random draws.
+// Each case renders one patch twice in lockstep, lanes on and off, each run with its own
+// copy of the shared random generator's state.
+
+#include "EngineHarness.h"
+
+#include <cstring>
+
+using testing_support::EngineHarness;
+
+namespace
+{
+// The Sound parameters the lane renderer covers, each drawn at random per Sound.
+const char* const randomSoundParameters[] = {
+    "attack", "decay", "sustain", "release", "attack2", "decay2", "sustain2", "release2",
+    "filterAtt", "filterDec", "filterSus", "filterRel", "filterFreq", "filterQ", "filterType",
+    "filterEnvAmt", "filterLFODep", "filterKeytrack", "twAmt", "twAtt", "twDec", "twSus", "twRel",
+    "twToFilter", "twVelAmt", "ampVelAmt", "evoTime", "evoTimeB", "evoSlew", "evoSlewB",
+    "evoStepped", "evoSteppedB", "evoPhaseOff", "evoBPhaseOff", "scanStyle", "scanStyleB",
+    "evoLFODepth", "evoLFORate", "posLFODepth", "lfoShape", "lfoSpeed", "noiseRate", "keytrack",
+    "waveStartA", "waveStartB", "waveModA", "waveModB", "waveModSrcA", "waveModSrcB",
+    "filtModAmtA", "filtModAmtB", "filtModSrcA", "filtModSrcB", "stereoPhase", "stereoWidth",
+    "oscMix", "panA", "panB", "uniDetune", "spread", "detune", "octaveA", "octaveB", "tuneA",
+    "tuneB", "fineA", "fineB", "velToFrame"
+};
+
+struct LaneCase
+{
+    const char* name;
+    int seed;
+    bool slotsBLoaded;  // else only oscillator A's slots hold tables (ring modulation off)
+    bool ring;
+    int envelopeMode;   // 0 Normal, 2 Repeat
+    bool interpolate;
+    int blockSize;
+};
+
+void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
+
+void setNormalised (EngineHarness& h, const char* id, float normalised)
+{
+    auto* p = h.processor.apvts.getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (normalised);
+}
+
+// The same patch into a harness: tables, four Sounds with their own random values, notes.
+void preparePatch (EngineHarness& h, const LaneCase& c)
+{
+    const int cycle = 256;
+    for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
+    {
+        if (slot % 2 == 1 && ! c.slotsBLoaded)
+            continue;
+        const auto samples = testing_support::makeFrames (9 + slot, cycle, [slot] (int frame, double phase)
+        {
+            const double w = 6.283185307179586 * phase;
+            return (float) (0.6 * std::sin (w) + 0.3 * std::sin ((2 + frame % 5) * w + slot) * (frame + 1) / 10.0);
+        });
+        h.loadSamples (slot, samples, cycle);
+    }
+
+    juce::Random random (c.seed);
+    for (int s = 0; s < 4; ++s)
+    {
+        h.processor.setEditSound (s);
+        for (const char* id : randomSoundParameters)
+            setNormalised (h, id, random.nextFloat());
+        h.set ("release", 0.02f + 0.3f * random.nextFloat());
+        h.set ("release2", 0.02f + 0.3f * random.nextFloat());
+        h.set ("ringMod", c.ring ? random.nextFloat() : 0.0f);
+        h.set ("frameInterp", c.interpolate ? 1.0f : 0.0f);
+        h.set ("glide", 0.0f);
+        h.set ("pitchEnvAmt", 0.0f);
+        h.set ("pitchModAmtA", 0.0f);
+        h.set ("pitchModAmtB", 0.0f);
+        h.set ("jumpProb", 0.0f);
+        h.set ("frameSnap", 0.0f);
+        h.set ("grit", 0.0f);
+        h.set ("wtSmooth", 0.0f);
+        h.set ("wtSmoothB", 0.0f);
+        h.set ("bitCrush", 16.0f);
+    }
+    h.processor.setEditSound (0);
+    for (int s = 0; s < 4; ++s)
+        h.set (("soundOn" + juce::String (s)).toRawUTF8(), 1.0f);
+    h.set ("envMode", (float) c.envelopeMode);
+    h.set ("morvR", random.nextFloat());
+    h.set ("morvV", random.nextFloat() - 0.5f);
+    h.set ("morvE", random.nextFloat() - 0.5f);
+    h.set ("fxMix", 0.0f);
+    h.set ("revAmount", 0.0f);
+    h.controller (1, random.nextInt (128));
+}
+
+void expectSameVoices (const MorvexAudioProcessor& a, const MorvexAudioProcessor& b, int block)
+{
+    for (int v = 0; v < MorvexAudioProcessor::numVoices; ++v)
+    {
+        const auto& x = a.getVoice (v);
+        const auto& y = b.getVoice (v);
+        SCOPED_TRACE (testing::Message() << "voice " << v << " after block " << block);
+        ASSERT_EQ (x.active, y.active);
+        if (! x.active)
+            continue;
+        EXPECT_EQ (x.ampA.stage, y.ampA.stage);
+        EXPECT_EQ (x.ampA.level, y.ampA.level);
+        EXPECT_EQ (x.ampB.level, y.ampB.level);
+        EXPECT_EQ (x.filterEnv.level, y.filterEnv.level);
+        EXPECT_EQ (x.twEnv.level, y.twEnv.level);
+        EXPECT_EQ (x.phaseA, y.phaseA);
+        EXPECT_EQ (x.phaseB, y.phaseB);
+        EXPECT_EQ (x.evoPhaseA, y.evoPhaseA);
+        EXPECT_EQ (x.evoPhaseB, y.evoPhaseB);
+        EXPECT_EQ (x.scanDirectionA, y.scanDirectionA);
+        EXPECT_EQ (x.scanStoppedB, y.scanStoppedB);
+        EXPECT_EQ (x.wrappedA, y.wrappedA);
+        EXPECT_EQ (x.slewB, y.slewB);
+        EXPECT_EQ (x.smoothNoise, y.smoothNoise);
+        EXPECT_EQ (x.filterA.lastFrequency, y.filterA.lastFrequency);
+        EXPECT_EQ (x.filterB.stage2.y1R, y.filterB.stage2.y1R);
+        EXPECT_EQ (x.filterA.stage1.b0, y.filterA.stage1.b0);
+    }
+}
+
+// Renders the case with lanes on and off in lockstep; returns how many blocks ran in lanes.
+int renderBothWays (const LaneCase& c)
+{
+    EngineHarness lanes (48000.0, c.blockSize), voices (48000.0, c.blockSize);
+    voices.processor.setLaneRendering (false);
+    preparePatch (lanes, c);
+    preparePatch (voices, c);
+
+    std::uint32_t laneRandom = RandomGenerator::initialState, voiceRandom = RandomGenerator::initialState;
+    const auto block = [] (EngineHarness& h, std::uint32_t& state)
+    {
+        sharedRandom().reset (state);
+        h.render (0.0001); // one block, kept
+        state = sharedRandom().currentState();
+    };
+
+    juce::Random notes (c.seed + 1000);
+    int inLanes = 0;
+    for (int b = 0; b < 60; ++b)
+    {
+        if (b % 12 == 0)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int note = 36 + notes.nextInt (48), velocity = 1 + notes.nextInt (127);
+                lanes.noteOn (note, velocity);
+                voices.noteOn (note, velocity);
+            }
+        if (b % 12 == 7)
+            for (int note = 36; note < 84; ++note)
+                if (notes.nextInt (3) == 0)
+                {
+                    lanes.noteOff (note);
+                    voices.noteOff (note);
+                }
+        block (lanes, laneRandom);
+        block (voices, voiceRandom);
+        inLanes += lanes.processor.lastBlockInLanes() ? 1 : 0;
+        EXPECT_FALSE (voices.processor.lastBlockInLanes());
+
+        EXPECT_EQ (laneRandom, voiceRandom) << "block " << b;
+        for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
+        {
+            EXPECT_EQ (lanes.processor.getSlotFramePosition (slot), voices.processor.getSlotFramePosition (slot)) << "block " << b;
+            EXPECT_EQ (lanes.processor.getSlotEvoPhase (slot), voices.processor.getSlotEvoPhase (slot)) << "block " << b;
+        }
+        expectSameVoices (lanes.processor, voices.processor, b);
+        if (testing::Test::HasFailure())
+            return inLanes;
+    }
+
+    EXPECT_GT (lanes.peak(), 0.0f);
+    EXPECT_EQ (lanes.left.size(), voices.left.size());
+    for (size_t i = 0; i < lanes.left.size() && i < voices.left.size(); ++i)
+    {
+        if (lanes.left[i] != voices.left[i] || lanes.right[i] != voices.right[i])
+        {
+            ADD_FAILURE() << "sample " << i << ": " << lanes.left[i] << " " << lanes.right[i] << " in lanes, "
+                          << voices.left[i] << " " << voices.right[i] << " voice by voice";
+            break;
+        }
+    }
+    return inLanes;
+}
+
+class LaneRender : public testing::TestWithParam<LaneCase>
+{
+};
+} // namespace
+
+TEST_P (LaneRender, MatchesTheVoiceByVoiceRenderExactly)
+{
+    const int inLanes = renderBothWays (GetParam());
+    EXPECT_GT (inLanes, 50) << "the patch should render in lanes";
+}
+
+INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
+    testing::Values (LaneCase { "ringAndAllSlots", 1, true, true, 0, true, 512 },
+                     LaneCase { "slotsBEmpty", 2, false, false, 0, true, 512 },
+                     LaneCase { "repeatEnvelopes", 3, true, true, 2, true, 256 },
+                     LaneCase { "plainReads", 4, true, false, 0, false, 512 },
+                     LaneCase { "oddBlocks", 5, true, true, 0, true, 97 },
+                     LaneCase { "plainReadsRepeat", 6, false, false, 2, false, 333 },
+                     LaneCase { "seven", 7, true, true, 0, true, 512 },
+                     LaneCase { "eight", 8, true, true, 0, false, 128 }),
+    [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
+
+TEST (LaneRender, BlocksOutsideTheCommonPathRenderVoiceByVoice)
+{
+    // A pitch envelope moves the pitch every sample: such blocks take the full renderer.
+    EngineHarness h;
+    h.loadSine();
+    h.set ("pitchEnvAmt", 12.0f);
+    h.set ("pitchEnvDec", 5.0f);
+    h.noteOn (60);
+    h.renderBlock();
+    EXPECT_FALSE (h.processor.lastBlockInLanes());
+
+    EngineHarness plain;
+    plain.loadSine();
+    plain.noteOn (60);
+    plain.renderBlock();
+    EXPECT_TRUE (plain.processor.lastBlockInLanes());
+}
