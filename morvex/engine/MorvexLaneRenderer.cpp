@@ -25,8 +25,18 @@ inline Floats absolute (Floats x)
 
 // stepScan in the lanes of `run`; sets `wrapped` where the scan wrapped.
 void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrapped, Doubles step,
-                const ScanStyles& style, Longs run)
+                const ScanStyles& style, bool forwardOnly, Longs run)
 {
+    if (forwardOnly)
+    {
+        const Doubles up = phase + step;
+        if (! any (run & (up >= 1.0)))
+        {
+            phase = select (run, up, phase);
+            return;
+        }
+    }
+
     const Doubles one = splat (1.0), zero {};
     Doubles next = phase;
     Longs wrap {};
@@ -68,6 +78,32 @@ void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrappe
     wrapped |= narrow (wrap);
 }
 
+// A generator phase that left 0 .. 1 goes through wrapGeneratorPhase, as in the scalar step.
+void keepGeneratorPhases (Doubles& phase, Longs run)
+{
+    const Longs outside = run & ~((phase >= 0.0) & (phase <= 1.0));
+    if (! any (outside))
+        return;
+    for (int l = 0; l < width; ++l)
+        if (outside[l] != 0)
+        {
+            double p = phase[l];
+            wrapGeneratorPhase (p);
+            phase.set (l, p);
+        }
+}
+
+// stepVoiceLfoPhase in the lanes of `run`: the phases advance, and the positions the shapes take.
+Floats stepLfoPhases (Doubles& phases, Doubles step, Longs run)
+{
+    Doubles phase = phases + step;
+    phase = select (phase > 1.0, phase - 1.0, phase);
+    keepGeneratorPhases (phase, run);
+    phases = select (run, phase, phases);
+    const Floats p = toFloats (phase);
+    return p < 1.0f ? p : Floats {};
+}
+
 // curveValue in every lane, each from its own curve.
 Floats curveValues (const float* const* curves, Floats x, Ints stepped)
 {
@@ -75,12 +111,18 @@ Floats curveValues (const float* const* curves, Floats x, Ints stepped)
     const Ints whole = convert<Ints> (p);
     const Ints i = whole < 31 ? whole : splat (31);
     const Ints next = (i + 1) < 31 ? i + 1 : splat (31);
-    Floats a, b;
+    alignas (16) std::int32_t first[width], second[width];
+    alignas (16) float values[2][width];
+    std::memcpy (first, &i, sizeof first);
+    std::memcpy (second, &next, sizeof second);
     for (int l = 0; l < width; ++l)
     {
-        a[l] = curves[l][i[l]];
-        b[l] = curves[l][next[l]];
+        values[0][l] = curves[l][first[l]];
+        values[1][l] = curves[l][second[l]];
     }
+    Floats a, b;
+    std::memcpy (&a, values[0], sizeof a);
+    std::memcpy (&b, values[1], sizeof b);
     const Floats smooth = a + (b - a) * (p - convert<Floats> (i));
     return stepped ? a : smooth;
 }
@@ -105,13 +147,20 @@ struct SourceValues
 // A routing's term: 0 when its amount is 0, else the source times the amount.
 Floats routingTerm (const Routing& r, const SourceValues& s)
 {
+    if (! r.on)
+        return Floats {};
     Floats v = r.fixed;
-    v = r.kind == sourceLfo ? s.lfo : v;
-    v = r.kind == sourceSteppedNoise ? s.steppedNoise : v;
-    v = r.kind == sourceSmoothNoise ? s.smoothNoise : v;
-    v = r.kind == sourcePitchEnvelope ? s.pitchEnvelope : v;
-    v = r.kind == sourceFilterEnvelope ? s.filterEnvelope : v;
-    v = r.kind == sourceAmpEnvelope ? s.ampEnvelope : v;
+    const auto pick = [&r, &v] (int kind, Floats value)
+    {
+        if ((r.kinds & (1u << kind)) != 0)
+            v = r.kind == kind ? value : v;
+    };
+    pick (sourceLfo, s.lfo);
+    pick (sourceSteppedNoise, s.steppedNoise);
+    pick (sourceSmoothNoise, s.smoothNoise);
+    pick (sourcePitchEnvelope, s.pitchEnvelope);
+    pick (sourceFilterEnvelope, s.filterEnvelope);
+    pick (sourceAmpEnvelope, s.ampEnvelope);
     return r.amount == 0.0f ? Floats {} : v * r.amount;
 }
 
@@ -128,10 +177,13 @@ struct FramePairs
         const Ints i0 = minimum (maximum (convert<Ints> (position), Ints {}), lastIndex);
         const Ints i1 = minimum (i0 + 1, lastIndex);
         t = position - convert<Floats> (i0);
+        alignas (16) std::int32_t first[width], second[width];
+        std::memcpy (first, &i0, sizeof first);
+        std::memcpy (second, &i1, sizeof second);
         for (int l = 0; l < width; ++l)
         {
-            f0[l] = frames[l][i0[l]].data();
-            f1[l] = frames[l][i1[l]].data();
+            f0[l] = frames[l][first[l]].data();
+            f1[l] = frames[l][second[l]].data();
         }
     }
 
@@ -145,32 +197,80 @@ struct FramePairs
             const Ints j0 = k >= n ? k - n : k;
             const Ints j1 = (j0 + 1) >= n ? Ints {} : j0 + 1;
             const Floats u = toFloats (x - toDoubles (k));
-            Floats a0, a1, c0, c1;
+            alignas (16) std::int32_t i0[width], i1[width];
+            alignas (16) float a0[width], a1[width], c0[width], c1[width];
+            std::memcpy (i0, &j0, sizeof i0);
+            std::memcpy (i1, &j1, sizeof i1);
             for (int l = 0; l < width; ++l)
             {
-                a0[l] = f0[l][j0[l]];
-                a1[l] = f0[l][j1[l]];
-                c0[l] = f1[l][j0[l]];
-                c1[l] = f1[l][j1[l]];
+                a0[l] = f0[l][i0[l]];
+                a1[l] = f0[l][i1[l]];
+                c0[l] = f1[l][i0[l]];
+                c1[l] = f1[l][i1[l]];
             }
-            const Floats s0 = a0 + (a1 - a0) * u;
-            const Floats s1 = c0 + (c1 - c0) * u;
+            const Floats s0 = load (a0) + (load (a1) - load (a0)) * u;
+            const Floats s1 = load (c0) + (load (c1) - load (c0)) * u;
             return s0 + (s1 - s0) * t;
         }
         else
         {
             const Ints k = truncate (x);
             const Ints j = k >= n ? k - n : k;
-            Floats a, c;
+            alignas (16) std::int32_t i[width];
+            alignas (16) float a[width], c[width];
+            std::memcpy (i, &j, sizeof i);
             for (int l = 0; l < width; ++l)
             {
-                a[l] = f0[l][j[l]];
-                c[l] = f1[l][j[l]];
+                a[l] = f0[l][i[l]];
+                c[l] = f1[l][i[l]];
             }
-            return a + (c - a) * t;
+            return load (a) + (load (c) - load (a)) * t;
         }
     }
+
+    static Floats load (const float* p)
+    {
+        Floats v;
+        std::memcpy (&v, p, sizeof v);
+        return v;
+    }
 };
+
+// Both filters' two biquad stages on the four channels (FourPoleFilter's arithmetic; a lane
+// whose input or output is not finite clears its history and gives 0). Lanes that are not
+// sounding keep their state and give 0.
+template <bool allSounding>
+void filterLanes (FilterStage (&stages)[2], Floats (&x)[4], Ints sounding)
+{
+    for (int s = 0; s < 2; ++s)
+    {
+        auto& st = stages[s];
+        for (int ch = 0; ch < 4; ++ch)
+        {
+            const int f = ch / 2;
+            const Floats in = x[ch];
+            const Floats y = st.b0[f] * in + st.b1[f] * st.x1[ch] + st.b2[f] * st.x2[ch] - st.a1[f] * st.y1[ch] - st.a2[f] * st.y2[ch];
+            const Ints finite = (y - y) + (in - in) == Floats {};
+            const Floats x1 = st.x1[ch], y1 = st.y1[ch];
+            if constexpr (allSounding)
+            {
+                st.x2[ch] = finite ? x1 : Floats {};
+                st.x1[ch] = finite ? in : Floats {};
+                st.y2[ch] = finite ? y1 : Floats {};
+                st.y1[ch] = finite ? y : Floats {};
+                x[ch] = st.y1[ch];
+            }
+            else
+            {
+                st.x2[ch] = sounding ? (finite ? x1 : Floats {}) : st.x2[ch];
+                st.x1[ch] = sounding ? (finite ? in : Floats {}) : x1;
+                st.y2[ch] = sounding ? (finite ? y1 : Floats {}) : st.y2[ch];
+                st.y1[ch] = sounding ? (finite ? y : Floats {}) : y1;
+                x[ch] = (finite & sounding) ? y : Floats {};
+            }
+        }
+    }
+}
 
 void loadEnvelope (EnvelopeConstants& e, int l, const EnvelopeBlockValues& block, float decay, float release)
 {
@@ -205,6 +305,8 @@ void loadRouting (Routing& r, int l, const float* source, float amount, const La
         r.kind[l] = sourceFixed;
         r.fixed[l] = *source;
     }
+    r.kinds |= 1u << r.kind[l];
+    r.on = r.on || amount != 0.0f;
 }
 
 void loadFilter (VoiceGroup& g, int l, int pair, const FourPoleFilter& f)
@@ -317,6 +419,8 @@ bool MorvexAudioProcessor::startLaneRender()
             g.scanStepB.set (l, c.scanStepB);
             loadStyles (g.stylesA, l, c.scanStyleA);
             loadStyles (g.stylesB, l, c.scanStyleB);
+            g.forwardOnlyA = g.forwardOnlyA && c.scanStyleA == 0;
+            g.forwardOnlyB = g.forwardOnlyB && c.scanStyleB == 0;
             g.evoOffsetA.set (l, (double) values[sv::evoPhaseOff]);
             g.evoOffsetB.set (l, (double) values[sv::evoBPhaseOff]);
             g.twVelocity[l] = vc.twVelocityFactor;
@@ -327,6 +431,18 @@ bool MorvexAudioProcessor::startLaneRender()
             g.steppedB[l] = c.steppedB ? -1 : 0;
             g.curveA[l] = sound.curveA.data();
             g.curveB[l] = sound.curveB.data();
+
+            g.evoLfoStep.set (l, c.generatorSteps.evoIncrement);
+            g.modLfoStep.set (l, c.generatorSteps.modIncrement);
+            g.noiseStep.set (l, c.generatorSteps.noiseIncrement);
+            g.noiseSmoothing[l] = c.generatorSteps.smoothing;
+            g.lfoShape[l] = c.lfoShape;
+            g.sineOnly = g.sineOnly && c.lfoShape == lfoSine;
+            g.evoLfoPhase.set (l, voiceLfoPhases[(size_t) v]);
+            g.modLfoPhase.set (l, voiceLfoPhases[(size_t) (numVoices + v)]);
+            g.noisePhase.set (l, voice.noisePhase);
+            g.steppedNoise[l] = voice.steppedNoise;
+            g.smoothNoise[l] = voice.smoothNoise;
 
             g.evoLfoDepth[l] = c.evoLfoDepth;
             g.rTerm[l] = c.rTerm;
@@ -445,31 +561,51 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 g.pitchDone |= ended;
             }
 
-            // 4. Modulation generators, voice by voice (the noise draws from the shared generator)
-            SourceValues sources;
-            sources.lfo = sources.steppedNoise = sources.smoothNoise = Floats {};
-            Floats evoLfo {};
-            for (int l = 0; l < g.count; ++l)
+            // 4. Modulation generators: the phases in lanes, then voice by voice the shapes
+            // and the noise (the noise, and the noise shape, draw from the shared generator).
+            const Longs run = wide (sounding);
+            const Floats evoLfoPosition = stepLfoPhases (g.evoLfoPhase, g.evoLfoStep, run);
+            Doubles noisePhase = g.noisePhase + g.noiseStep;
+            const Longs noiseWrapped = run & (noisePhase >= 1.0);
+            noisePhase = select (noiseWrapped, noisePhase - 1.0, noisePhase);
+            keepGeneratorPhases (noisePhase, run);
+            g.noisePhase = select (run, noisePhase, g.noisePhase);
+            const Floats modLfoPosition = stepLfoPhases (g.modLfoPhase, g.modLfoStep, run);
+
+            alignas (16) float evoValues[width] {}, modValues[width] {}, stepped[width], draws[width] {};
+            std::memcpy (stepped, &g.steppedNoise, sizeof stepped);
+            const auto generate = [&] (auto shapeOf)
             {
-                if (sounding[l] == 0)
-                    continue;
-                const int v = g.voice[l];
-                auto& voice = voices[(size_t) v];
-                const auto& c = soundRender[(size_t) g.sound[l]];
-                auto& evoLfoPhase = voiceLfoPhases[(size_t) v];
-                auto& modLfoPhase = voiceLfoPhases[(size_t) (numVoices + v)];
-                const auto lfo = c.lfoShape == lfoSine ? stepVoiceGeneratorsSine (voice, evoLfoPhase, modLfoPhase, c.generatorSteps)
-                                                       : stepVoiceGenerators (voice, evoLfoPhase, modLfoPhase, c.lfoShape, c.generatorSteps);
-                evoLfo[l] = lfo.evo;
-                sources.lfo[l] = lfo.modulation;
-                sources.steppedNoise[l] = voice.steppedNoise;
-                sources.smoothNoise[l] = voice.smoothNoise;
-            }
+                for (int l = 0; l < g.count; ++l)
+                {
+                    if (sounding[l] == 0)
+                        continue;
+                    evoValues[l] = lfoShapeAt (evoLfoPosition[l], shapeOf (l));
+                    if (noiseWrapped[l] != 0)
+                        stepped[l] = sharedRandomBipolar();
+                    draws[l] = sharedRandomBipolar();
+                    modValues[l] = lfoShapeAt (modLfoPosition[l], shapeOf (l));
+                }
+            };
+            if (g.sineOnly)
+                generate ([] (int) { return (int) lfoSine; });
+            else
+                generate ([&g] (int l) { return g.lfoShape[l]; });
+            std::memcpy (&g.steppedNoise, stepped, sizeof stepped);
+            Floats draw;
+            std::memcpy (&draw, draws, sizeof draw);
+            g.smoothNoise = sounding ? g.smoothNoise + (draw - g.smoothNoise) * g.noiseSmoothing : g.smoothNoise;
+
+            SourceValues sources;
+            Floats evoLfo;
+            std::memcpy (&evoLfo, evoValues, sizeof evoLfo);
+            std::memcpy (&sources.lfo, modValues, sizeof sources.lfo);
+            sources.steppedNoise = g.steppedNoise;
+            sources.smoothNoise = g.smoothNoise;
 
             // 5-6. Scans
-            const Longs run = wide (sounding);
-            stepScans (g.evoA, g.directionA, g.stoppedA, g.wrappedA, g.scanStepA, g.stylesA, run & ~g.stoppedA);
-            stepScans (g.evoB, g.directionB, g.stoppedB, g.wrappedB, g.scanStepB, g.stylesB, run & ~g.stoppedB);
+            stepScans (g.evoA, g.directionA, g.stoppedA, g.wrappedA, g.scanStepA, g.stylesA, g.forwardOnlyA, run & ~g.stoppedA);
+            stepScans (g.evoB, g.directionB, g.stoppedB, g.wrappedB, g.scanStepB, g.stylesB, g.forwardOnlyB, run & ~g.stoppedB);
 
             // 7. Curve positions
             const Floats uA = toFloats (wrapPhase (g.evoOffsetA + g.evoA));
@@ -590,24 +726,10 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
 
             // Both stereo filters: stage 1, then stage 2, of every channel.
             Floats x[4] = { outAL, outAR, outBL, outBR };
-            for (int s = 0; s < 2; ++s)
-            {
-                auto& st = g.filter[s];
-                for (int ch = 0; ch < 4; ++ch)
-                {
-                    const int f = ch / 2;
-                    const Floats in = x[ch];
-                    const Floats y = st.b0[f] * in + st.b1[f] * st.x1[ch] + st.b2[f] * st.x2[ch] - st.a1[f] * st.y1[ch] - st.a2[f] * st.y2[ch];
-                    const Ints finite = (y - y) + (in - in) == Floats {};
-                    const Ints keep = finite & sounding;
-                    const Floats x1 = st.x1[ch], y1 = st.y1[ch];
-                    st.x2[ch] = sounding ? (finite ? x1 : Floats {}) : st.x2[ch];
-                    st.x1[ch] = sounding ? (finite ? in : Floats {}) : x1;
-                    st.y2[ch] = sounding ? (finite ? y1 : Floats {}) : st.y2[ch];
-                    st.y1[ch] = sounding ? (finite ? y : Floats {}) : y1;
-                    x[ch] = keep ? y : Floats {};
-                }
-            }
+            if (any (~sounding))
+                filterLanes<false> (g.filter, x, sounding);
+            else
+                filterLanes<true> (g.filter, x, sounding);
             outAL = x[0] * g.layers;
             outAR = x[1] * g.layers;
             outBL = x[2] * g.layers;
@@ -691,6 +813,11 @@ void MorvexAudioProcessor::finishLaneRender()
             voice.wrappedB = g.wrappedB[l] != 0;
             voice.slewA = g.slewA[l];
             voice.slewB = g.slewB[l];
+            voiceLfoPhases[(size_t) g.voice[l]] = g.evoLfoPhase[l];
+            voiceLfoPhases[(size_t) (numVoices + g.voice[l])] = g.modLfoPhase[l];
+            voice.noisePhase = g.noisePhase[l];
+            voice.steppedNoise = g.steppedNoise[l];
+            voice.smoothNoise = g.smoothNoise[l];
             voice.phaseA = g.phaseA[l];
             voice.phaseB = g.phaseB[l];
             storeFilter (g, l, 0, voice.filterA);

@@ -30,22 +30,35 @@ constexpr int width = 4;
 using Floats = float __attribute__ ((vector_size (16)));
 using Ints = std::int32_t __attribute__ ((vector_size (16)));
 using Double2 = double __attribute__ ((vector_size (16)));
-using Long2 = std::int64_t __attribute__ ((vector_size (16)));
 
 template <typename To, typename From>
 inline To convert (From v) { return __builtin_convertvector (v, To); }
 
-// Masks of double comparisons, as two halves.
+// Masks of double comparisons, as two halves of all-ones or all-zero doubles. They stay in
+// double registers (SSE2 has no 64-bit integer compare, so integer masks would be built
+// element by element).
 struct Longs
 {
-    Long2 lo {}, hi {};
+    __m128d lo = _mm_setzero_pd(), hi = _mm_setzero_pd();
 
-    std::int64_t operator[] (int l) const { return l < 2 ? lo[l] : hi[l - 2]; }
-    friend Longs operator& (Longs a, Longs b) { return { a.lo & b.lo, a.hi & b.hi }; }
-    friend Longs operator| (Longs a, Longs b) { return { a.lo | b.lo, a.hi | b.hi }; }
-    friend Longs operator~ (Longs a) { return { ~a.lo, ~a.hi }; }
+    bool operator[] (int l) const { return ((_mm_movemask_pd (l < 2 ? lo : hi) >> (l & 1)) & 1) != 0; }
+    friend Longs operator& (Longs a, Longs b) { return { _mm_and_pd (a.lo, b.lo), _mm_and_pd (a.hi, b.hi) }; }
+    friend Longs operator| (Longs a, Longs b) { return { _mm_or_pd (a.lo, b.lo), _mm_or_pd (a.hi, b.hi) }; }
+    friend Longs operator~ (Longs a)
+    {
+        const __m128d ones = _mm_castsi128_pd (_mm_set1_epi32 (-1));
+        return { _mm_xor_pd (a.lo, ones), _mm_xor_pd (a.hi, ones) };
+    }
     Longs& operator|= (Longs b) { return *this = *this | b; }
-    void set (int l, bool on) { (l < 2 ? lo : hi)[l & 1] = on ? -1 : 0; }
+    void set (int l, bool on)
+    {
+        __m128d& half = l < 2 ? lo : hi;
+        double v[2];
+        _mm_storeu_pd (v, half);
+        const std::int64_t bits = on ? -1 : 0;
+        std::memcpy (&v[l & 1], &bits, sizeof bits);
+        half = _mm_loadu_pd (v);
+    }
 };
 
 // Four doubles, as two halves.
@@ -61,25 +74,38 @@ struct Doubles
     friend Doubles operator* (Doubles a, Doubles b) { return { a.lo * b.lo, a.hi * b.hi }; }
     friend Doubles operator+ (Doubles a, double b) { return { a.lo + b, a.hi + b }; }
     friend Doubles operator- (Doubles a, double b) { return { a.lo - b, a.hi - b }; }
-    friend Longs operator< (Doubles a, Doubles b) { return { a.lo < b.lo, a.hi < b.hi }; }
-    friend Longs operator> (Doubles a, Doubles b) { return { a.lo > b.lo, a.hi > b.hi }; }
-    friend Longs operator< (Doubles a, double b) { return { a.lo < b, a.hi < b }; }
-    friend Longs operator> (Doubles a, double b) { return { a.lo > b, a.hi > b }; }
-    friend Longs operator<= (Doubles a, double b) { return { a.lo <= b, a.hi <= b }; }
-    friend Longs operator>= (Doubles a, double b) { return { a.lo >= b, a.hi >= b }; }
+    friend Longs operator< (Doubles a, Doubles b) { return { _mm_cmplt_pd ((__m128d) a.lo, (__m128d) b.lo), _mm_cmplt_pd ((__m128d) a.hi, (__m128d) b.hi) }; }
+    friend Longs operator> (Doubles a, Doubles b) { return b < a; }
+    friend Longs operator< (Doubles a, double b) { return a < splat2 (b); }
+    friend Longs operator> (Doubles a, double b) { return splat2 (b) < a; }
+    friend Longs operator<= (Doubles a, double b)
+    {
+        const __m128d c = _mm_set1_pd (b);
+        return { _mm_cmple_pd ((__m128d) a.lo, c), _mm_cmple_pd ((__m128d) a.hi, c) };
+    }
+    friend Longs operator>= (Doubles a, double b)
+    {
+        const __m128d c = _mm_set1_pd (b);
+        return { _mm_cmpge_pd ((__m128d) a.lo, c), _mm_cmpge_pd ((__m128d) a.hi, c) };
+    }
+
+private:
+    static Doubles splat2 (double b) { return { Double2 {} + b, Double2 {} + b }; }
 };
 
-inline Doubles select (Longs m, Doubles a, Doubles b) { return { m.lo ? a.lo : b.lo, m.hi ? a.hi : b.hi }; }
+// a where the mask is set, else b.
+inline Double2 select (__m128d m, Double2 a, Double2 b) { return (Double2) _mm_or_pd (_mm_and_pd (m, (__m128d) a), _mm_andnot_pd (m, (__m128d) b)); }
+inline Doubles select (Longs m, Doubles a, Doubles b) { return { select (m.lo, a.lo, b.lo), select (m.hi, a.hi, b.hi) }; }
 
 inline Longs wide (Ints m)
 {
     const __m128i v = (__m128i) m;
-    return { (Long2) _mm_unpacklo_epi32 (v, v), (Long2) _mm_unpackhi_epi32 (v, v) };
+    return { _mm_castsi128_pd (_mm_unpacklo_epi32 (v, v)), _mm_castsi128_pd (_mm_unpackhi_epi32 (v, v)) };
 }
 
 inline Ints narrow (Longs m)
 {
-    return (Ints) _mm_shuffle_ps ((__m128) m.lo, (__m128) m.hi, _MM_SHUFFLE (2, 0, 2, 0));
+    return (Ints) _mm_shuffle_ps (_mm_castpd_ps (m.lo), _mm_castpd_ps (m.hi), _MM_SHUFFLE (2, 0, 2, 0));
 }
 
 // Rounded to the nearest float, as a scalar cast.
@@ -96,7 +122,7 @@ inline Doubles toDoubles (Ints i)
 }
 
 inline bool any (Ints mask) { return _mm_movemask_ps ((__m128) mask) != 0; }
-inline bool any (Longs mask) { return _mm_movemask_pd ((__m128d) (mask.lo | mask.hi)) != 0; }
+inline bool any (Longs mask) { return _mm_movemask_pd (_mm_or_pd (mask.lo, mask.hi)) != 0; }
 
 inline Floats splat (float x) { return Floats {} + x; }
 inline Doubles splat (double x) { return Doubles {} + x; }
@@ -182,7 +208,13 @@ struct EnvelopeConstants
 inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k, Ints step, bool repeat)
 {
     const Floats sustain = k.sustain;
-    const Ints attack = stage == 1, decay = stage == 2, held = stage == 3, release = stage == 4;
+    const Ints held = stage == 3;
+    if (! any (step & ~held)) // every stepped lane holds its sustain
+    {
+        level = step ? sustain : level;
+        return;
+    }
+    const Ints attack = stage == 1, decay = stage == 2, release = stage == 4;
     const Ints other = ~(attack | decay | held | release);
 
     const Floats attacked = level + k.attackStep;
@@ -222,6 +254,8 @@ struct Routing
     Ints kind {};
     Floats fixed {};
     Floats amount {};
+    bool on = false;    // some lane's amount is not 0
+    unsigned kinds = 0; // bit per source kind in use
 };
 
 // Scan style masks of one oscillator.
@@ -250,6 +284,7 @@ struct alignas (64) VoiceGroup
     Floats pitchDecay {};
     Doubles scanStepA {}, scanStepB {};
     ScanStyles stylesA, stylesB;
+    bool forwardOnlyA = true, forwardOnlyB = true; // every lane scans Forward
     Doubles evoOffsetA {}, evoOffsetB {};
     Floats twVelocity {}, keyTerm {};
     Floats slewKA {}, slewKB {};
@@ -276,7 +311,14 @@ struct alignas (64) VoiceGroup
     Floats ampVelocity {};
     Floats layers {};
 
+    Doubles evoLfoStep {}, modLfoStep {}, noiseStep {};
+    Floats noiseSmoothing {};
+    int lfoShape[width] {};
+    bool sineOnly = true; // every lane's LFO shape is the sine
+
     // Stepped every sample
+    Doubles evoLfoPhase {}, modLfoPhase {}, noisePhase {};
+    Floats steppedNoise {}, smoothNoise {};
     Ints active {};
     Ints stage[4] {};
     Floats level[4] {};
