@@ -3,6 +3,7 @@
 // envelope and LFO modulation, evo scanning and LFO-driven wave position.
 //
 //   bench_render [--seconds S] [--repeat N] [--effects ALGO | --effects-sweep] [--patch SEED] [--wav FILE]
+//                [--voice-by-voice]
 //
 // --repeat N renders each patch N times and prints the fastest run: on a shared machine the
 // other runs measure the neighbours as well.
@@ -11,6 +12,8 @@
 // --patch SEED gives every parameter a random value drawn from SEED (1 and up) instead of
 // the fixed patch. Each run prints a digest of its output samples: speed work on the
 // renderer must leave the digest of every patch unchanged.
+// --voice-by-voice turns the four-voice vectors off (the output stays the same); each run
+// prints the share of blocks that rendered in them.
 // Between the blocks the program renders the same number of lean voices (LeanVoice.h) and
 // prints the patch's cost in lean voices: a figure that holds from machine to machine.
 
@@ -27,6 +30,8 @@
 
 namespace
 {
+bool voiceByVoice = false;
+
 juce::AudioBuffer<float> makeWavetableSamples (int frames, int cycle)
 {
     juce::AudioBuffer<float> samples (1, frames * cycle);
@@ -71,6 +76,7 @@ struct Figures
     int voices = 0;
     double audioSeconds = 0.0, elapsed = 0.0, voiceSamples = 0.0;
     double leanElapsed = 0.0; // the same voice-samples as lean voices, measured between the patch's blocks
+    int blocks = 0, laneBlocks = 0;
     std::uint64_t digest = 14695981039346656037ull; // FNV-1a over the output's bit patterns
 };
 
@@ -115,6 +121,7 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
     resetSharedRandom();
     MorvexAudioProcessor p;
     p.prepareToPlay (rate, blockSize);
+    p.setLaneRendering (! voiceByVoice);
 
     for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
         if (! p.loadSlotFromMemory (table, "bench.wav", cycle, slot))
@@ -166,6 +173,7 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
         const auto start = std::chrono::steady_clock::now();
         p.processBlock (buffer, midi);
         figures.elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        figures.laneBlocks += p.lastBlockInLanes() ? 1 : 0;
         midi.clear();
         for (int c = 0; c < 2; ++c)
             addToDigest (figures.digest, buffer.getReadPointer (c), blockSize);
@@ -181,6 +189,7 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
             for (int c = 0; c < 2; ++c)
                 recording->copyFrom (c, b * blockSize, buffer, c, 0, blockSize);
     }
+    figures.blocks = blocks;
     figures.audioSeconds = (double) blocks * blockSize / rate;
     figures.voiceSamples = (double) figures.voices * blocks * blockSize;
     return figures;
@@ -189,10 +198,11 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
 void print (const char* label, const Figures& f)
 {
     std::printf ("%-34s %2d voices  %6.1f s audio  %7.3f s  real-time factor %6.2f  %6.1f ns per voice-sample"
-                 "  %5.2f lean voices  digest %016llx\n",
+                 "  %5.2f lean voices  lanes %3.0f %%  digest %016llx\n",
                  label, f.voices, f.audioSeconds, f.elapsed, f.audioSeconds / f.elapsed,
                  f.voiceSamples > 0 ? f.elapsed * 1e9 / f.voiceSamples : 0.0,
-                 f.leanElapsed > 0 && f.voices > 0 ? f.elapsed / f.leanElapsed : 0.0, (unsigned long long) f.digest);
+                 f.leanElapsed > 0 && f.voices > 0 ? f.elapsed / f.leanElapsed : 0.0,
+                 f.blocks > 0 ? 100.0 * f.laneBlocks / f.blocks : 0.0, (unsigned long long) f.digest);
 }
 } // namespace
 
@@ -210,6 +220,7 @@ int main (int argc, char** argv)
         else if (std::strcmp (argv[i], "--patch") == 0 && i + 1 < argc) patchSeed = std::atoi (argv[++i]);
         else if (std::strcmp (argv[i], "--repeat") == 0 && i + 1 < argc) repeats = std::max (1, std::atoi (argv[++i]));
         else if (std::strcmp (argv[i], "--wav") == 0 && i + 1 < argc) wavPath = argv[++i];
+        else if (std::strcmp (argv[i], "--voice-by-voice") == 0) voiceByVoice = true;
     }
 
     const int cycle = std::getenv ("BENCH_CYCLE") ? std::atoi (std::getenv ("BENCH_CYCLE")) : 2048;

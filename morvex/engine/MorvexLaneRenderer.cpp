@@ -489,6 +489,7 @@ bool MorvexAudioProcessor::startLaneRender()
                 g.loadedB[l] = -1;
             }
             g.stereoPhase.set (l, (double) c.stereoPhase);
+            g.noStereoOffset = g.noStereoOffset && c.stereoPhase == 0.0f;
             g.stereoWidth[l] = c.stereoWidth;
 
             g.ring[l] = c.ring;
@@ -687,20 +688,22 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 const FramePairs pairB (g.framesB, g.lastFrameB, g.lastIndexB, frameB);
                 const Doubles stereoPhaseA = wrapPhase (g.stereoPhase + g.phaseA);
                 const Doubles stereoPhaseB = wrapPhase (g.stereoPhase + g.phaseB);
+                // With no stereo offset in any lane, each second read is at the same phase
+                // as the first and gives the same value.
                 Floats a1, a2, b1, b2;
                 if (laneInterpolate)
                 {
                     a1 = pairA.read<true> (g.cycleA, g.cycleDA, g.phaseA);
-                    a2 = pairA.read<true> (g.cycleA, g.cycleDA, stereoPhaseA);
                     b1 = pairB.read<true> (g.cycleB, g.cycleDB, stereoPhaseB);
-                    b2 = pairB.read<true> (g.cycleB, g.cycleDB, g.phaseB);
+                    a2 = g.noStereoOffset ? a1 : pairA.read<true> (g.cycleA, g.cycleDA, stereoPhaseA);
+                    b2 = g.noStereoOffset ? b1 : pairB.read<true> (g.cycleB, g.cycleDB, g.phaseB);
                 }
                 else
                 {
                     a1 = pairA.read<false> (g.cycleA, g.cycleDA, g.phaseA);
-                    a2 = pairA.read<false> (g.cycleA, g.cycleDA, stereoPhaseA);
                     b1 = pairB.read<false> (g.cycleB, g.cycleDB, stereoPhaseB);
-                    b2 = pairB.read<false> (g.cycleB, g.cycleDB, g.phaseB);
+                    a2 = g.noStereoOffset ? a1 : pairA.read<false> (g.cycleA, g.cycleDA, stereoPhaseA);
+                    b2 = g.noStereoOffset ? b1 : pairB.read<false> (g.cycleB, g.cycleDB, g.phaseB);
                 }
                 const Floats midA = (a1 + a2) * 0.5f, sideA = (a1 - a2) * 0.5f * g.stereoWidth;
                 const Floats midB = (b1 + b2) * 0.5f, sideB = (b1 - b2) * 0.5f * g.stereoWidth;

@@ -305,6 +305,7 @@ struct alignas (64) VoiceGroup
     Floats lastFrameA {}, lastFrameB {};
     Ints loadedA {}, loadedB {};
     Doubles stereoPhase {};
+    bool noStereoOffset = true; // every lane's stereo phase is 0
     Floats stereoWidth {};
     Floats ring {}, oneMinusRing {}, boost {}, onA {}, onB {}, mixA {}, mixB {};
     Floats panLeftA {}, panRightA {}, panLeftB {}, panRightB {};

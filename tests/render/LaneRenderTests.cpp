@@ -34,6 +34,7 @@ struct LaneCase
     int envelopeMode;   // 0 Normal, 2 Repeat
     bool interpolate;
     int blockSize;
+    bool stereoOffset; // else every Sound's stereo phase is 0
 };
 
 void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
@@ -81,6 +82,8 @@ void preparePatch (EngineHarness& h, const LaneCase& c)
         h.set ("wtSmooth", 0.0f);
         h.set ("wtSmoothB", 0.0f);
         h.set ("bitCrush", 16.0f);
+        if (! c.stereoOffset)
+            h.set ("stereoPhase", 0.0f);
     }
     h.processor.setEditSound (0);
     for (int s = 0; s < 4; ++s)
@@ -200,14 +203,14 @@ TEST_P (LaneRender, MatchesTheVoiceByVoiceRenderExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
-    testing::Values (LaneCase { "ringAndAllSlots", 1, true, true, 0, true, 512 },
-                     LaneCase { "slotsBEmpty", 2, false, false, 0, true, 512 },
-                     LaneCase { "repeatEnvelopes", 3, true, true, 2, true, 256 },
-                     LaneCase { "plainReads", 4, true, false, 0, false, 512 },
-                     LaneCase { "oddBlocks", 5, true, true, 0, true, 97 },
-                     LaneCase { "plainReadsRepeat", 6, false, false, 2, false, 333 },
-                     LaneCase { "seven", 7, true, true, 0, true, 512 },
-                     LaneCase { "eight", 8, true, true, 0, false, 128 }),
+    testing::Values (LaneCase { "ringAndAllSlots", 1, true, true, 0, true, 512, true },
+                     LaneCase { "slotsBEmpty", 2, false, false, 0, true, 512, false },
+                     LaneCase { "repeatEnvelopes", 3, true, true, 2, true, 256, true },
+                     LaneCase { "plainReads", 4, true, false, 0, false, 512, false },
+                     LaneCase { "oddBlocks", 5, true, true, 0, true, 97, true },
+                     LaneCase { "plainReadsRepeat", 6, false, false, 2, false, 333, true },
+                     LaneCase { "noStereoOffset", 7, true, true, 0, true, 512, false },
+                     LaneCase { "shortBlocks", 8, true, true, 0, false, 128, true }),
     [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
 
 TEST (LaneRender, BlocksOutsideTheCommonPathRenderVoiceByVoice)
