@@ -289,12 +289,13 @@ private:
     std::array<bool, numVoices> voiceRendered {}, voiceSounding {}; // this sample: active at its start, still sounding
 
     // The block's voices eight to a vector, when they all take the common path.
-    bool startLaneRender();
+    bool startLaneRender (double pitchFactor);
     void renderLaneSample (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR, float& sendL, float& sendR);
     void finishLaneRender();
     std::array<lanes::VoiceGroup, numVoices / lanes::width> laneGroups;
     int numLaneGroups = 0;
     bool laneInterpolate = false;
+    double lanePitchFactor = 1.0;
     bool laneRendering = true;
     bool lastLaneBlock = false;
     void runArpeggiatorClock (bool arpOn, int numSamples);

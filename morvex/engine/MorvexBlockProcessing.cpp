@@ -271,7 +271,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const AllSlotLocks locks (slots);
         prepareRenderConstants (macroX, xDestination, pitchFactor);
         startRender (busAInsert, busBInsert);
-        const bool inLanes = startLaneRender();
+        const bool inLanes = startLaneRender (pitchFactor);
         lastLaneBlock = inLanes;
 
         for (int i = 0; i < n; ++i)

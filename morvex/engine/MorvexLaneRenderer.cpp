@@ -1,8 +1,7 @@
 // The voice renderer with eight voices per vector (see VoiceLanes.h): the same steps as
 // beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, for blocks whose
-// voices all take the common path (no glide, pitch envelope or pitch routing moving the
-// pitch, no frame jumps, snap, grit, wtSmooth or bitCrush, one read style, Finish mode
-// off). Any other block runs voice by voice.
+// voices all take the common path (no frame jumps, snap, grit, wtSmooth or bitCrush, one
+// read style, Finish mode off). Any other block runs voice by voice.
 
 #include "MorvexAudioProcessor.h"
 
@@ -144,11 +143,9 @@ struct SourceValues
     Floats lfo, steppedNoise, smoothNoise, pitchEnvelope, filterEnvelope, ampEnvelope;
 };
 
-// A routing's term: 0 when its amount is 0, else the source times the amount.
-Floats routingTerm (const Routing& r, const SourceValues& s)
+// A routing's source value in every lane.
+Floats routingSource (const Routing& r, const SourceValues& s)
 {
-    if (! r.on)
-        return Floats {};
     Floats v = r.fixed;
     const auto pick = [&r, &v] (int kind, Floats value)
     {
@@ -161,7 +158,15 @@ Floats routingTerm (const Routing& r, const SourceValues& s)
     pick (sourcePitchEnvelope, s.pitchEnvelope);
     pick (sourceFilterEnvelope, s.filterEnvelope);
     pick (sourceAmpEnvelope, s.ampEnvelope);
-    return r.amount == 0.0f ? Floats {} : v * r.amount;
+    return v;
+}
+
+// A routing's term: 0 when its amount is 0, else the source times the amount.
+Floats routingTerm (const Routing& r, const SourceValues& s)
+{
+    if (! r.on)
+        return Floats {};
+    return r.amount == 0.0f ? Floats {} : routingSource (r, s) * r.amount;
 }
 
 // The two frames each lane reads and the crossfade between them (FramePairReader).
@@ -352,9 +357,10 @@ void storeFilter (const VoiceGroup& g, int l, int pair, FourPoleFilter& f)
 }
 } // namespace
 
-bool MorvexAudioProcessor::startLaneRender()
+bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
 {
     numLaneGroups = 0;
+    lanePitchFactor = pitchFactor;
     if (! laneRendering || numBlockVoices == 0 || blockEnvMode == envelopeModeFinish)
         return false;
 
@@ -364,7 +370,7 @@ bool MorvexAudioProcessor::startLaneRender()
         const auto& bv = blockVoices[(size_t) k];
         const auto& c = soundRender[(size_t) bv.sound];
         const bool plain = ! (c.smoothA > 0.001f) && ! (c.smoothB > 0.001f) && ! (c.bitLevels > 0.0f);
-        if (! voiceRender[(size_t) bv.index].steadyPitch || audioSounds[(size_t) bv.sound].values[sv::jumpProb] > 0.0f
+        if (audioSounds[(size_t) bv.sound].values[sv::jumpProb] > 0.0f
             || c.frameSnapSteps > 0.0f || c.gritSteps[0] > 0.0f || ! plain
             || (c.ring > 0.0f && ! (c.slotALoaded && c.slotBLoaded)))
             return false;
@@ -456,6 +462,11 @@ bool MorvexAudioProcessor::startLaneRender()
 
             g.incrementA.set (l, vc.incrementA);
             g.incrementB.set (l, vc.incrementB);
+            g.steadyPitch[l] = vc.steadyPitch;
+            g.anyMovingPitch = g.anyMovingPitch || ! vc.steadyPitch;
+            g.pitchEnvelopeAmount[l] = values[sv::pitchEnvAmt];
+            loadRouting (g.pitchA, l, vc.source[VoiceRenderConstants::pitchA], c.pitchModAmtA, voice, vc);
+            loadRouting (g.pitchB, l, vc.source[VoiceRenderConstants::pitchB], c.pitchModAmtB, voice, vc);
             g.jumpOffset[l] = voice.jumpOffset;
             g.velocityFrameOffset[l] = voice.velocityFrameOffset;
 
@@ -638,9 +649,34 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             g.shownEvoB = sounding ? clampUnit (toFloats (g.evoB)) : g.shownEvoB;
             g.shownSample = sounding ? splat (sampleIndex) : g.shownSample;
 
-            // 17. Phases (the block's steps; no glide or pitch movement in these blocks)
+            // 13-16. Phase steps: the block's for lanes whose pitch holds, else from this
+            // sample's glide, pitch envelope and pitch routings, lane by lane.
+            Doubles incrementA = g.incrementA, incrementB = g.incrementB;
+            if (g.anyMovingPitch)
             {
-                Doubles a = g.phaseA + g.incrementA, b = g.phaseB + g.incrementB;
+                const Floats pitchSourceA = routingSource (g.pitchA, sources);
+                const Floats pitchSourceB = routingSource (g.pitchB, sources);
+                for (int l = 0; l < g.count; ++l)
+                {
+                    if (sounding[l] == 0 || g.steadyPitch[l])
+                        continue;
+                    const int v = g.voice[l], s = g.sound[l];
+                    const auto& c = soundRender[(size_t) s];
+                    const double P = pitchEnvelopeFactor (g.pitchEnvelopeAmount[l], g.pitchLevel[l]);
+                    const double f = glideFrequency (voices[(size_t) v], c.glideStep);
+                    const float valueA = pitchSourceA[l], valueB = pitchSourceB[l];
+                    const auto steps = phaseIncrements (f, P, lanePitchFactor, soundCoefficients[(size_t) s], voiceRender[(size_t) v], c,
+                                                        pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, &valueA),
+                                                        pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, &valueB),
+                                                        currentSampleRate);
+                    incrementA.set (l, steps.a);
+                    incrementB.set (l, steps.b);
+                }
+            }
+
+            // 17. Phases; a step of a cycle or more per sample still lands inside 0 .. 1.
+            {
+                Doubles a = g.phaseA + incrementA, b = g.phaseB + incrementB;
                 const Longs overA = a >= 1.0, overB = b >= 1.0;
                 if (any (overA))
                     a = select (overA, wrapPhase (a), a);

@@ -155,34 +155,6 @@ bool framesAreWhole (const WavetableSlot& slot)
 
 inline float clampUnit (float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
-inline float pitchModulationRatio (unsigned source, float amount, const float* value)
-{
-    // 2^0 is exactly 1: skip the pow when the routing cannot move the pitch.
-    if (amount == 0.0f || source == modSourceOff)
-        return 1.0f;
-    return std::pow (2.0f, *value * amount * 12.0f / 12.0f);
-}
-
-struct PhaseIncrements
-{
-    double a, b;
-};
-
-// Steps 14-17 of the pitch: each oscillator's frequency and its phase step per sample.
-inline PhaseIncrements phaseIncrements (double f, double P, double pitchFactor, const BlockCoefficients& bc,
-                                        const VoiceRenderConstants& vc, const SoundRenderConstants& c,
-                                        float pitchModA, float pitchModB, double sr)
-{
-    const double base = f * bc.detuneRatio * vc.unisonRatio * pitchFactor * P;
-    const double freqA = base * c.spreadDown * c.octaveA * c.tuneA * c.macroEUp * pitchModA;
-    const double freqB = base * c.spreadUp * c.octaveB * c.tuneB * c.macroEDown * pitchModB;
-    return { freqA / sr, freqB / sr };
-}
-
-inline double pitchEnvelopeFactor (float amount, float level)
-{
-    return amount == 0.0f ? 1.0 : (double) pitchEnvelopeRatio (amount, level);
-}
 } // namespace
 
 void MorvexAudioProcessor::prepareRenderConstants (float macroX, int xDestination, double pitchFactor)
@@ -477,13 +449,7 @@ bool MorvexAudioProcessor::beginVoiceSample (LayerVoice& voice, int voiceIndex, 
     PhaseIncrements steps { vc.incrementA, vc.incrementB };
     if (! vc.steadyPitch)
     {
-        double f = voice.glideTarget;
-        if (voice.glideProgress < 1.0f && c.glideStep > 0.0)
-        {
-            voice.glideProgress = std::min (voice.glideProgress + (float) c.glideStep, 1.0f);
-            const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
-            f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
-        }
+        const double f = glideFrequency (voice, c.glideStep);
         steps = phaseIncrements (f, P, pitchFactor, bc, vc, c,
                                  pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, vc.source[VoiceRenderConstants::pitchA]),
                                  pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, vc.source[VoiceRenderConstants::pitchB]),

@@ -4,6 +4,7 @@
 // block from a Sound's record, the block values and the slots, so the sample loop does
 // no pow/exp/trig for them. They reproduce exactly what per-sample evaluation would give.
 
+#include "BlockCoefficients.h"
 #include "Modulation.h"
 #include "VoiceFilterLanes.h"
 
@@ -96,3 +97,49 @@ struct VoiceSample
     FloatLanes oscillators {};          // A left, A right, B left, B right
     FloatLanes filterInput {};          // the same after ring, gains and pans
 };
+
+// The pitch steps both renderers share.
+namespace morvex
+{
+inline float pitchModulationRatio (unsigned source, float amount, const float* value)
+{
+    // 2^0 is exactly 1: skip the pow when the routing cannot move the pitch.
+    if (amount == 0.0f || source == modSourceOff)
+        return 1.0f;
+    return std::pow (2.0f, *value * amount * 12.0f / 12.0f);
+}
+
+struct PhaseIncrements
+{
+    double a, b;
+};
+
+// Steps 14-17 of the pitch: each oscillator's frequency and its phase step per sample.
+inline PhaseIncrements phaseIncrements (double f, double P, double pitchFactor, const BlockCoefficients& bc,
+                                        const VoiceRenderConstants& vc, const SoundRenderConstants& c,
+                                        float pitchModA, float pitchModB, double sr)
+{
+    const double base = f * bc.detuneRatio * vc.unisonRatio * pitchFactor * P;
+    const double freqA = base * c.spreadDown * c.octaveA * c.tuneA * c.macroEUp * pitchModA;
+    const double freqB = base * c.spreadUp * c.octaveB * c.tuneB * c.macroEDown * pitchModB;
+    return { freqA / sr, freqB / sr };
+}
+
+inline double pitchEnvelopeFactor (float amount, float level)
+{
+    return amount == 0.0f ? 1.0 : (double) pitchEnvelopeRatio (amount, level);
+}
+
+// Step 13: the glide's frequency this sample (it moves the voice's glide progress).
+inline double glideFrequency (LayerVoice& voice, double glideStep)
+{
+    double f = voice.glideTarget;
+    if (voice.glideProgress < 1.0f && glideStep > 0.0)
+    {
+        voice.glideProgress = std::min (voice.glideProgress + (float) glideStep, 1.0f);
+        const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
+        f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
+    }
+    return f;
+}
+} // namespace morvex

@@ -293,7 +293,11 @@ struct alignas (64) VoiceGroup
     const float* curveB[width] {};
     Floats evoLfoDepth {}, rTerm {}, waveStartA {}, waveStartB {}, positionLfoDepth {};
     Routing waveA, waveB, filterA, filterB;
-    Doubles incrementA {}, incrementB {};
+    Doubles incrementA {}, incrementB {};  // the block's phase steps of lanes whose pitch holds
+    bool steadyPitch[width] {};
+    bool anyMovingPitch = false;
+    Floats pitchEnvelopeAmount {};
+    Routing pitchA, pitchB;
     Floats jumpOffset {}, velocityFrameOffset {};
     Floats filterExponentBase {}, filterEnvAmount {}, twToFilter {}, keyFilterTerm {}, macroVTerm {};
     Floats filterBase {}, filterQ {};

@@ -35,6 +35,8 @@ struct LaneCase
     bool interpolate;
     int blockSize;
     bool stereoOffset; // else every Sound's stereo phase is 0
+    bool movingPitch = false; // glide, pitch envelope and pitch routings
+    bool mono = false;
 };
 
 void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
@@ -72,10 +74,23 @@ void preparePatch (EngineHarness& h, const LaneCase& c)
         h.set ("release2", 0.02f + 0.3f * random.nextFloat());
         h.set ("ringMod", c.ring ? random.nextFloat() : 0.0f);
         h.set ("frameInterp", c.interpolate ? 1.0f : 0.0f);
-        h.set ("glide", 0.0f);
-        h.set ("pitchEnvAmt", 0.0f);
-        h.set ("pitchModAmtA", 0.0f);
-        h.set ("pitchModAmtB", 0.0f);
+        if (c.movingPitch)
+        {
+            h.set ("glide", 0.3f * random.nextFloat());
+            h.set ("pitchEnvAmt", 24.0f * random.nextFloat() - 12.0f);
+            h.set ("pitchEnvDec", 0.05f + random.nextFloat());
+            h.set ("pitchModAmtA", random.nextFloat() - 0.5f);
+            h.set ("pitchModAmtB", random.nextFloat() - 0.5f);
+            setNormalised (h, "pitchModSrcA", random.nextFloat());
+            setNormalised (h, "pitchModSrcB", random.nextFloat());
+        }
+        else
+        {
+            h.set ("glide", 0.0f);
+            h.set ("pitchEnvAmt", 0.0f);
+            h.set ("pitchModAmtA", 0.0f);
+            h.set ("pitchModAmtB", 0.0f);
+        }
         h.set ("jumpProb", 0.0f);
         h.set ("frameSnap", 0.0f);
         h.set ("grit", 0.0f);
@@ -89,6 +104,7 @@ void preparePatch (EngineHarness& h, const LaneCase& c)
     for (int s = 0; s < 4; ++s)
         h.set (("soundOn" + juce::String (s)).toRawUTF8(), 1.0f);
     h.set ("envMode", (float) c.envelopeMode);
+    h.set ("mono", c.mono ? 1.0f : 0.0f);
     h.set ("morvR", random.nextFloat());
     h.set ("morvV", random.nextFloat() - 0.5f);
     h.set ("morvE", random.nextFloat() - 0.5f);
@@ -210,16 +226,17 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
                      LaneCase { "oddBlocks", 5, true, true, 0, true, 97, true },
                      LaneCase { "plainReadsRepeat", 6, false, false, 2, false, 333, true },
                      LaneCase { "noStereoOffset", 7, true, true, 0, true, 512, false },
-                     LaneCase { "shortBlocks", 8, true, true, 0, false, 128, true }),
+                     LaneCase { "shortBlocks", 8, true, true, 0, false, 128, true },
+                     LaneCase { "movingPitch", 9, true, true, 0, true, 512, true, true },
+                     LaneCase { "monoGlide", 10, true, false, 0, true, 256, true, true, true }),
     [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
 
 TEST (LaneRender, BlocksOutsideTheCommonPathRenderVoiceByVoice)
 {
-    // A pitch envelope moves the pitch every sample: such blocks take the full renderer.
+    // Frame jumps draw from the shared generator: such blocks take the full renderer.
     EngineHarness h;
     h.loadSine();
-    h.set ("pitchEnvAmt", 12.0f);
-    h.set ("pitchEnvDec", 5.0f);
+    h.set ("jumpProb", 0.5f);
     h.noteOn (60);
     h.renderBlock();
     EXPECT_FALSE (h.processor.lastBlockInLanes());
