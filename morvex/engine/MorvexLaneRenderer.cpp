@@ -1,9 +1,11 @@
 // The voice renderer with eight voices per vector (see VoiceLanes.h): the same steps as
 // beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, for blocks whose
-// voices all take the common path (no frame jumps, snap, grit, wtSmooth or bitCrush, one
-// read style, Finish mode off). Any other block runs voice by voice.
+// voices all take the common path (no frame snap, grit, wtSmooth or bitCrush, one read
+// style, Finish mode off). Any other block runs voice by voice.
 
 #include "MorvexAudioProcessor.h"
+
+#include <type_traits>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -159,6 +161,14 @@ Floats routingSource (const Routing& r, const SourceValues& s)
     pick (sourceFilterEnvelope, s.filterEnvelope);
     pick (sourceAmpEnvelope, s.ampEnvelope);
     return v;
+}
+
+// A routing's source value in lane l, from the values of the six moving kinds in the order
+// of their kind numbers.
+float routingSourceAt (const Routing& r, int l, const float (&values)[6])
+{
+    const int kind = r.kind[l];
+    return kind >= sourceLfo && kind <= sourceAmpEnvelope ? values[kind - sourceLfo] : r.fixed[l];
 }
 
 // A routing's term: 0 when its amount is 0, else the source times the amount.
@@ -370,8 +380,7 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
         const auto& bv = blockVoices[(size_t) k];
         const auto& c = soundRender[(size_t) bv.sound];
         const bool plain = ! (c.smoothA > 0.001f) && ! (c.smoothB > 0.001f) && ! (c.bitLevels > 0.0f);
-        if (audioSounds[(size_t) bv.sound].values[sv::jumpProb] > 0.0f
-            || c.frameSnapSteps > 0.0f || c.gritSteps[0] > 0.0f || ! plain
+        if (c.frameSnapSteps > 0.0f || c.gritSteps[0] > 0.0f || ! plain
             || (c.ring > 0.0f && ! (c.slotALoaded && c.slotBLoaded)))
             return false;
         if (interpolate < 0)
@@ -468,6 +477,8 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
             loadRouting (g.pitchA, l, vc.source[VoiceRenderConstants::pitchA], c.pitchModAmtA, voice, vc);
             loadRouting (g.pitchB, l, vc.source[VoiceRenderConstants::pitchB], c.pitchModAmtB, voice, vc);
             g.jumpOffset[l] = voice.jumpOffset;
+            g.jumpProbability[l] = values[sv::jumpProb];
+            g.anyJump = g.anyJump || values[sv::jumpProb] > 0.0f;
             g.velocityFrameOffset[l] = voice.velocityFrameOffset;
 
             g.filterExponentBase[l] = c.filterExponentBase;
@@ -584,29 +595,68 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             g.noisePhase = select (run, noisePhase, g.noisePhase);
             const Floats modLfoPosition = stepLfoPhases (g.modLfoPhase, g.modLfoStep, run);
 
-            alignas (16) float evoValues[width] {}, modValues[width] {}, stepped[width], draws[width] {};
+            // Phase steps of lanes whose pitch moves: from this sample's glide, pitch envelope
+            // and pitch routings (their sources as they stand after this voice's generators).
+            Doubles incrementA = g.incrementA, incrementB = g.incrementB;
+            const auto movePitch = [&] (int l, float sourceA, float sourceB)
+            {
+                const int v = g.voice[l], s = g.sound[l];
+                const auto& c = soundRender[(size_t) s];
+                const double P = pitchEnvelopeFactor (g.pitchEnvelopeAmount[l], g.pitchLevel[l]);
+                const double f = glideFrequency (voices[(size_t) v], c.glideStep);
+                const auto steps = phaseIncrements (f, P, lanePitchFactor, soundCoefficients[(size_t) s], voiceRender[(size_t) v], c,
+                                                    pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, &sourceA),
+                                                    pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, &sourceB),
+                                                    currentSampleRate);
+                incrementA.set (l, steps.a);
+                incrementB.set (l, steps.b);
+            };
+
+            alignas (16) float evoValues[width] {}, modValues[width] {}, stepped[width], smooth[width], jumpDraws[width] {};
+            alignas (16) std::int32_t jumped[width] {};
             std::memcpy (stepped, &g.steppedNoise, sizeof stepped);
-            const auto generate = [&] (auto shapeOf)
+            std::memcpy (smooth, &g.smoothNoise, sizeof smooth);
+            const auto generate = [&] (auto shapeOf, auto withJumps)
             {
                 for (int l = 0; l < g.count; ++l)
                 {
                     if (sounding[l] == 0)
                         continue;
                     evoValues[l] = lfoShapeAt (evoLfoPosition[l], shapeOf (l));
-                    if (noiseWrapped[l] != 0)
+                    if (noiseWrapped[l])
                         stepped[l] = sharedRandomBipolar();
-                    draws[l] = sharedRandomBipolar();
+                    smooth[l] += (sharedRandomBipolar() - smooth[l]) * g.noiseSmoothing[l];
                     modValues[l] = lfoShapeAt (modLfoPosition[l], shapeOf (l));
+                    if constexpr (decltype (withJumps)::value)
+                    {
+                        // A frame jump's draws follow the voice's own: its phase A wraps on
+                        // this sample's step.
+                        if (! g.steadyPitch[l])
+                        {
+                            const float values[] = { modValues[l], stepped[l], smooth[l], g.pitchLevel[l], g.level[2][l], g.level[0][l] };
+                            movePitch (l, routingSourceAt (g.pitchA, l, values), routingSourceAt (g.pitchB, l, values));
+                        }
+                        const float probability = g.jumpProbability[l];
+                        if (probability > 0.0f && g.phaseA[l] + incrementA[l] >= 1.0)
+                        {
+                            const float r1 = sharedRandomDraw();
+                            if (probability * 0.5f > r1)
+                            {
+                                jumped[l] = -1;
+                                jumpDraws[l] = sharedRandomDraw();
+                            }
+                        }
+                    }
                 }
             };
-            if (g.sineOnly)
-                generate ([] (int) { return (int) lfoSine; });
+            const auto sine = [] (int) { return (int) lfoSine; };
+            const auto ownShape = [&g] (int l) { return g.lfoShape[l]; };
+            if (g.anyJump)
+                g.sineOnly ? generate (sine, std::true_type {}) : generate (ownShape, std::true_type {});
             else
-                generate ([&g] (int l) { return g.lfoShape[l]; });
+                g.sineOnly ? generate (sine, std::false_type {}) : generate (ownShape, std::false_type {});
             std::memcpy (&g.steppedNoise, stepped, sizeof stepped);
-            Floats draw;
-            std::memcpy (&draw, draws, sizeof draw);
-            g.smoothNoise = sounding ? g.smoothNoise + (draw - g.smoothNoise) * g.noiseSmoothing : g.smoothNoise;
+            std::memcpy (&g.smoothNoise, smooth, sizeof smooth);
 
             SourceValues sources;
             Floats evoLfo;
@@ -649,29 +699,14 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             g.shownEvoB = sounding ? clampUnit (toFloats (g.evoB)) : g.shownEvoB;
             g.shownSample = sounding ? splat (sampleIndex) : g.shownSample;
 
-            // 13-16. Phase steps: the block's for lanes whose pitch holds, else from this
-            // sample's glide, pitch envelope and pitch routings, lane by lane.
-            Doubles incrementA = g.incrementA, incrementB = g.incrementB;
-            if (g.anyMovingPitch)
+            // 13-16. Phase steps of lanes whose pitch moves (with frame jumps, found above)
+            if (g.anyMovingPitch && ! g.anyJump)
             {
                 const Floats pitchSourceA = routingSource (g.pitchA, sources);
                 const Floats pitchSourceB = routingSource (g.pitchB, sources);
                 for (int l = 0; l < g.count; ++l)
-                {
-                    if (sounding[l] == 0 || g.steadyPitch[l])
-                        continue;
-                    const int v = g.voice[l], s = g.sound[l];
-                    const auto& c = soundRender[(size_t) s];
-                    const double P = pitchEnvelopeFactor (g.pitchEnvelopeAmount[l], g.pitchLevel[l]);
-                    const double f = glideFrequency (voices[(size_t) v], c.glideStep);
-                    const float valueA = pitchSourceA[l], valueB = pitchSourceB[l];
-                    const auto steps = phaseIncrements (f, P, lanePitchFactor, soundCoefficients[(size_t) s], voiceRender[(size_t) v], c,
-                                                        pitchModulationRatio ((unsigned) c.pitchModSrcA, c.pitchModAmtA, &valueA),
-                                                        pitchModulationRatio ((unsigned) c.pitchModSrcB, c.pitchModAmtB, &valueB),
-                                                        currentSampleRate);
-                    incrementA.set (l, steps.a);
-                    incrementB.set (l, steps.b);
-                }
+                    if (sounding[l] != 0 && ! g.steadyPitch[l])
+                        movePitch (l, pitchSourceA[l], pitchSourceB[l]);
             }
 
             // 17. Phases; a step of a cycle or more per sample still lands inside 0 .. 1.
@@ -686,6 +721,16 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 b = select ((b >= 0.0) & (b < 1.0), b, Doubles {});
                 g.phaseA = select (run, a, g.phaseA);
                 g.phaseB = select (run, b, g.phaseB);
+            }
+
+            // A jump moves the frame by the second draw, from this sample's position.
+            if (g.anyJump)
+            {
+                Ints jumpMask;
+                Floats draw;
+                std::memcpy (&jumpMask, jumped, sizeof jumpMask);
+                std::memcpy (&draw, jumpDraws, sizeof draw);
+                g.jumpOffset = jumpMask ? draw - posA : g.jumpOffset;
             }
 
             // 18. Frame fractions
@@ -857,6 +902,7 @@ void MorvexAudioProcessor::finishLaneRender()
             voice.noisePhase = g.noisePhase[l];
             voice.steppedNoise = g.steppedNoise[l];
             voice.smoothNoise = g.smoothNoise[l];
+            voice.jumpOffset = g.jumpOffset[l];
             voice.phaseA = g.phaseA[l];
             voice.phaseB = g.phaseB[l];
             storeFilter (g, l, 0, voice.filterA);

@@ -298,7 +298,9 @@ struct alignas (64) VoiceGroup
     bool anyMovingPitch = false;
     Floats pitchEnvelopeAmount {};
     Routing pitchA, pitchB;
-    Floats jumpOffset {}, velocityFrameOffset {};
+    Floats velocityFrameOffset {};
+    Floats jumpProbability {};
+    bool anyJump = false;
     Floats filterExponentBase {}, filterEnvAmount {}, twToFilter {}, keyFilterTerm {}, macroVTerm {};
     Floats filterBase {}, filterQ {};
     Ints filterType {};
@@ -334,6 +336,7 @@ struct alignas (64) VoiceGroup
     Ints wrappedA {}, wrappedB {};
     Floats slewA {}, slewB {};
     Doubles phaseA {}, phaseB {};
+    Floats jumpOffset {};
     FilterStage filter[2];
     Floats lastFrequency[2] {}, lastQ[2] {};
     Ints lastType[2] {};

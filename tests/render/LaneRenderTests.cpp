@@ -37,6 +37,7 @@ struct LaneCase
     bool stereoOffset; // else every Sound's stereo phase is 0
     bool movingPitch = false; // glide, pitch envelope and pitch routings
     bool mono = false;
+    bool jumps = false; // frame jumps on phase A's wrap
 };
 
 void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
@@ -91,7 +92,7 @@ void preparePatch (EngineHarness& h, const LaneCase& c)
             h.set ("pitchModAmtA", 0.0f);
             h.set ("pitchModAmtB", 0.0f);
         }
-        h.set ("jumpProb", 0.0f);
+        h.set ("jumpProb", c.jumps ? random.nextFloat() : 0.0f);
         h.set ("frameSnap", 0.0f);
         h.set ("grit", 0.0f);
         h.set ("wtSmooth", 0.0f);
@@ -228,15 +229,17 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
                      LaneCase { "noStereoOffset", 7, true, true, 0, true, 512, false },
                      LaneCase { "shortBlocks", 8, true, true, 0, false, 128, true },
                      LaneCase { "movingPitch", 9, true, true, 0, true, 512, true, true },
-                     LaneCase { "monoGlide", 10, true, false, 0, true, 256, true, true, true }),
+                     LaneCase { "monoGlide", 10, true, false, 0, true, 256, true, true, true },
+                     LaneCase { "jumps", 11, true, true, 0, true, 512, true, false, false, true },
+                     LaneCase { "jumpsWithMovingPitch", 12, true, true, 2, false, 200, true, true, false, true }),
     [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
 
 TEST (LaneRender, BlocksOutsideTheCommonPathRenderVoiceByVoice)
 {
-    // Frame jumps draw from the shared generator: such blocks take the full renderer.
+    // Finish mode ties the other envelopes to oscillator A's: such blocks take the full renderer.
     EngineHarness h;
     h.loadSine();
-    h.set ("jumpProb", 0.5f);
+    h.set ("envMode", 1.0f);
     h.noteOn (60);
     h.renderBlock();
     EXPECT_FALSE (h.processor.lastBlockInLanes());
