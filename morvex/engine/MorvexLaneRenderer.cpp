@@ -1,7 +1,7 @@
 // The voice renderer with eight voices per vector (see VoiceLanes.h): the same steps as
 // beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, for blocks whose
-// voices all take the common path (no frame snap, grit, wtSmooth or bitCrush, one read
-// style, Finish mode off). Any other block runs voice by voice.
+// voices share one read style, with Finish mode off and no ring modulation against an
+// empty slot's sine. Any other block runs voice by voice.
 
 #include "MorvexAudioProcessor.h"
 
@@ -16,13 +16,6 @@ namespace
 {
 const std::vector<float> silentFrame (2, 0.0f);
 const std::array<float, 32> silentCurve {};
-
-inline Floats absolute (Floats x)
-{
-    Ints bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bitsToFloats (bits & 0x7FFFFFFF);
-}
 
 // stepScan in the lanes of `run`; sets `wrapped` where the scan wrapped.
 void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrapped, Doubles step,
@@ -133,7 +126,7 @@ Floats slewCurves (Floats value, Floats& slew, Ints& wrapped, Floats k, Ints ste
 {
     const Ints follow = stepped | wrapped;
     const Floats moved = slew + (value - slew) * k;
-    const Ints settled = wrapped & (absolute (value - moved) < 0.0001f);
+    const Ints settled = wrapped & (magnitude (value - moved) < 0.0001f);
     const Floats result = follow ? moved : value;
     slew = sounding ? result : slew;
     wrapped = sounding ? (wrapped & ~settled) : wrapped;
@@ -287,6 +280,27 @@ void filterLanes (FilterStage (&stages)[2], Floats (&x)[4], Ints sounding)
     }
 }
 
+// wtSmooth's fades over the cycle's edges, then bitCrush's steps (FramePairReader::smoothEdges
+// and reduceWithLevels).
+Floats finishRead (Floats result, Doubles phase, Floats smooth, Floats levels)
+{
+    const Ints fade = smooth > 0.001f;
+    if (any (fade))
+    {
+        const Floats w = 0.15f * smooth;
+        const Doubles wide = toDoubles (w);
+        const Ints low = narrow (phase < wide);
+        const Ints high = narrow (phase > (splat (1.0) - wide));
+        const Floats rising = result * (toFloats (phase) / w);
+        const Floats falling = result * (toFloats (splat (1.0) - phase) / w);
+        result = fade ? (low ? rising : (high ? falling : result)) : result;
+    }
+    const Ints reduce = levels > 0.0f;
+    if (any (reduce))
+        result = reduce ? lanes::round (result * levels) / levels : result;
+    return result;
+}
+
 void loadEnvelope (EnvelopeConstants& e, int l, const EnvelopeBlockValues& block, float decay, float release)
 {
     e.attackStep[l] = block.attackStep;
@@ -379,9 +393,7 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
     {
         const auto& bv = blockVoices[(size_t) k];
         const auto& c = soundRender[(size_t) bv.sound];
-        const bool plain = ! (c.smoothA > 0.001f) && ! (c.smoothB > 0.001f) && ! (c.bitLevels > 0.0f);
-        if (c.frameSnapSteps > 0.0f || c.gritSteps[0] > 0.0f || ! plain
-            || (c.ring > 0.0f && ! (c.slotALoaded && c.slotBLoaded)))
+        if (c.ring > 0.0f && ! (c.slotALoaded && c.slotBLoaded)) // the ring's sines stand in for the tables
             return false;
         if (interpolate < 0)
             interpolate = c.interpolate ? 1 : 0;
@@ -510,6 +522,15 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
                 g.lastFrameB[l] = c.lastFrameB;
                 g.loadedB[l] = -1;
             }
+            g.gritStepsA[l] = c.gritSteps[0];
+            g.gritStepsB[l] = c.gritSteps[1];
+            g.anyGrit = g.anyGrit || c.gritSteps[0] > 0.0f;
+            g.smoothA[l] = c.smoothA;
+            g.smoothB[l] = c.smoothB;
+            g.bitLevels[l] = c.bitLevels;
+            g.anyFinish = g.anyFinish || c.smoothA > 0.001f || c.smoothB > 0.001f || c.bitLevels > 0.0f;
+            g.frameSnapSteps[l] = c.frameSnapSteps;
+            g.anySnap = g.anySnap || c.frameSnapSteps > 0.0f;
             g.stereoPhase.set (l, (double) c.stereoPhase);
             g.noStereoOffset = g.noStereoOffset && c.stereoPhase == 0.0f;
             g.stereoWidth[l] = c.stereoWidth;
@@ -689,8 +710,14 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             const Floats evoTerm = evoLfo * g.evoLfoDepth;
             const Floats waveA = routingTerm (g.waveA, sources);
             const Floats waveB = routingTerm (g.waveB, sources);
-            const Floats posA = clampUnit (T + curveA + evoTerm + K + g.rTerm + g.waveStartA + waveA);
-            const Floats posB = clampUnit (T + curveB + evoTerm + K + g.rTerm + g.waveStartB + waveB);
+            Floats posA = clampUnit (T + curveA + evoTerm + K + g.rTerm + g.waveStartA + waveA);
+            Floats posB = clampUnit (T + curveB + evoTerm + K + g.rTerm + g.waveStartB + waveB);
+            if (g.anySnap)
+            {
+                const Ints snap = g.frameSnapSteps > 0.0f;
+                posA = snap ? lanes::round (posA * g.frameSnapSteps) / g.frameSnapSteps : posA;
+                posB = snap ? lanes::round (posB * g.frameSnapSteps) / g.frameSnapSteps : posB;
+            }
 
             // 12. Display feeds
             g.shownPositionA = sounding ? posA : g.shownPositionA;
@@ -746,8 +773,8 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             for (int pair = 0; pair < 2; ++pair)
             {
                 const Ints cached = (g.filterType == g.lastType[pair])
-                                    & (absolute (cutoff[pair] - g.lastFrequency[pair]) < g.lastFrequency[pair] * 0.0015f)
-                                    & (absolute (g.filterQ - g.lastQ[pair]) < 0.002f);
+                                    & (magnitude (cutoff[pair] - g.lastFrequency[pair]) < g.lastFrequency[pair] * 0.0015f)
+                                    & (magnitude (g.filterQ - g.lastQ[pair]) < 0.002f);
                 const Ints recompute = sounding & ~cached;
                 if (! any (recompute))
                     continue;
@@ -767,25 +794,51 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             {
                 const FramePairs pairA (g.framesA, g.lastFrameA, g.lastIndexA, frameA);
                 const FramePairs pairB (g.framesB, g.lastFrameB, g.lastIndexB, frameB);
-                const Doubles stereoPhaseA = wrapPhase (g.stereoPhase + g.phaseA);
-                const Doubles stereoPhaseB = wrapPhase (g.stereoPhase + g.phaseB);
+
+                // 20. Grit holds the read phase to N steps per cycle.
+                Doubles phaseA = g.phaseA, phaseB = g.phaseB;
+                if (g.anyGrit)
+                {
+                    const Longs grit = wide (g.gritStepsA > 0.0f);
+                    const Doubles stepsA = toDoubles (g.gritStepsA), stepsB = toDoubles (g.gritStepsB);
+                    phaseA = select (grit, wrapPhase (floorOf (stepsA * phaseA) / stepsA), phaseA);
+                    phaseB = select (grit, wrapPhase (floorOf (stepsB * phaseB) / stepsB), phaseB);
+                }
+
+                // 21. Stereo offsets
+                const Doubles stereoPhaseA = wrapPhase (g.stereoPhase + phaseA);
+                const Doubles stereoPhaseB = wrapPhase (g.stereoPhase + phaseB);
                 // With no stereo offset in any lane, each second read is at the same phase
                 // as the first and gives the same value.
                 Floats a1, a2, b1, b2;
+                const auto readAll = [&] (auto interpolate)
+                {
+                    constexpr bool on = decltype (interpolate)::value;
+                    a1 = pairA.read<on> (g.cycleA, g.cycleDA, phaseA);
+                    b1 = pairB.read<on> (g.cycleB, g.cycleDB, stereoPhaseB);
+                    if (g.anyFinish)
+                    {
+                        a1 = finishRead (a1, phaseA, g.smoothA, g.bitLevels);
+                        b1 = finishRead (b1, stereoPhaseB, g.smoothB, g.bitLevels);
+                    }
+                    if (g.noStereoOffset)
+                    {
+                        a2 = a1;
+                        b2 = b1;
+                        return;
+                    }
+                    a2 = pairA.read<on> (g.cycleA, g.cycleDA, stereoPhaseA);
+                    b2 = pairB.read<on> (g.cycleB, g.cycleDB, phaseB);
+                    if (g.anyFinish)
+                    {
+                        a2 = finishRead (a2, stereoPhaseA, g.smoothA, g.bitLevels);
+                        b2 = finishRead (b2, phaseB, g.smoothB, g.bitLevels);
+                    }
+                };
                 if (laneInterpolate)
-                {
-                    a1 = pairA.read<true> (g.cycleA, g.cycleDA, g.phaseA);
-                    b1 = pairB.read<true> (g.cycleB, g.cycleDB, stereoPhaseB);
-                    a2 = g.noStereoOffset ? a1 : pairA.read<true> (g.cycleA, g.cycleDA, stereoPhaseA);
-                    b2 = g.noStereoOffset ? b1 : pairB.read<true> (g.cycleB, g.cycleDB, g.phaseB);
-                }
+                    readAll (std::true_type {});
                 else
-                {
-                    a1 = pairA.read<false> (g.cycleA, g.cycleDA, g.phaseA);
-                    b1 = pairB.read<false> (g.cycleB, g.cycleDB, stereoPhaseB);
-                    a2 = g.noStereoOffset ? a1 : pairA.read<false> (g.cycleA, g.cycleDA, stereoPhaseA);
-                    b2 = g.noStereoOffset ? b1 : pairB.read<false> (g.cycleB, g.cycleDB, g.phaseB);
-                }
+                    readAll (std::false_type {});
                 const Floats midA = (a1 + a2) * 0.5f, sideA = (a1 - a2) * 0.5f * g.stereoWidth;
                 const Floats midB = (b1 + b2) * 0.5f, sideB = (b1 - b2) * 0.5f * g.stereoWidth;
                 aL = g.loadedA ? midA + sideA : Floats {};

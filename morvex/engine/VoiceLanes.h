@@ -72,6 +72,7 @@ struct Doubles
     friend Doubles operator+ (Doubles a, Doubles b) { return { a.lo + b.lo, a.hi + b.hi }; }
     friend Doubles operator- (Doubles a, Doubles b) { return { a.lo - b.lo, a.hi - b.hi }; }
     friend Doubles operator* (Doubles a, Doubles b) { return { a.lo * b.lo, a.hi * b.hi }; }
+    friend Doubles operator/ (Doubles a, Doubles b) { return { a.lo / b.lo, a.hi / b.hi }; }
     friend Doubles operator+ (Doubles a, double b) { return { a.lo + b, a.hi + b }; }
     friend Doubles operator- (Doubles a, double b) { return { a.lo - b, a.hi - b }; }
     friend Longs operator< (Doubles a, Doubles b) { return { _mm_cmplt_pd ((__m128d) a.lo, (__m128d) b.lo), _mm_cmplt_pd ((__m128d) a.hi, (__m128d) b.hi) }; }
@@ -135,21 +136,23 @@ inline Floats bitsToFloats (Ints bits)
     return f;
 }
 
-// x - floor (x) as morvex::wrapPhase gives it: the truncation through int32 is exact for
+// floor (x) as morvex::floorFast gives it: the truncation through int32 is exact for
 // |x| < 2^31; lanes beyond that (and NaN) take the scalar function.
-inline Doubles wrapPhase (Doubles x)
+inline Doubles floorOf (Doubles x)
 {
     const Longs small = (x < 2147483647.0) & (x > -2147483647.0);
     const Doubles safe = select (small, x, Doubles {});
     const Doubles t = toDoubles (truncate (safe));
-    const Doubles floorX = select (t > safe, t - 1.0, t);
-    Doubles result = x - floorX;
+    Doubles result = select (t > safe, t - 1.0, t);
     if (any (~small))
         for (int l = 0; l < width; ++l)
-            if (small[l] == 0)
-                result.set (l, morvex::wrapPhase (x[l]));
+            if (! small[l])
+                result.set (l, morvex::floorFast (x[l]));
     return result;
 }
+
+// x - floor (x) as morvex::wrapPhase gives it.
+inline Doubles wrapPhase (Doubles x) { return x - floorOf (x); }
 
 // x - floor (x) as morvex::wrapUnit gives it.
 inline Floats wrapUnit (Floats x)
@@ -165,6 +168,35 @@ inline Floats wrapUnit (Floats x)
                 result[l] = morvex::wrapUnit (x[l]);
     return result;
 }
+
+inline Floats signOf (Floats x)
+{
+    Ints bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bitsToFloats (bits & (std::int32_t) 0x80000000u);
+}
+
+inline Floats magnitude (Floats x)
+{
+    Ints bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return bitsToFloats (bits & 0x7FFFFFFF);
+}
+
+// std::round: halves away from zero, the sign of x kept (so -0.3 gives -0).
+inline Floats round (Floats x)
+{
+    const Ints small = magnitude (x) < 8388608.0f; // beyond 2^23 every float is whole; NaN stays
+    const Floats safe = small ? x : Floats {};
+    const Floats t = convert<Floats> (convert<Ints> (safe));
+    const Floats d = safe - t;
+    const Floats r = t + (d >= 0.5f ? splat (1.0f) : (d <= -0.5f ? splat (-1.0f) : Floats {}));
+    const Floats signedR = bitsToFloats ((Ints) magnitude (r) | (Ints) signOf (x));
+    return small ? signedR : x;
+}
+
+// Exactly converted.
+inline Doubles toDoubles (Floats f) { return { (Double2) _mm_cvtps_pd (f), (Double2) _mm_cvtps_pd (_mm_movehl_ps (f, f)) }; }
 
 // x held to 0 .. 1, NaN to 0 (clampUnit).
 inline Floats clampUnit (Floats x)
@@ -313,6 +345,12 @@ struct alignas (64) VoiceGroup
     Doubles stereoPhase {};
     bool noStereoOffset = true; // every lane's stereo phase is 0
     Floats stereoWidth {};
+    Floats gritStepsA {}, gritStepsB {}; // 0: no grit in the lane
+    bool anyGrit = false;
+    Floats smoothA {}, smoothB {}, bitLevels {};
+    bool anyFinish = false; // some lane's wtSmooth or bitCrush acts
+    Floats frameSnapSteps {};
+    bool anySnap = false;
     Floats ring {}, oneMinusRing {}, boost {}, onA {}, onB {}, mixA {}, mixB {};
     Floats panLeftA {}, panRightA {}, panLeftB {}, panRightB {};
     Floats ampVelocity {};

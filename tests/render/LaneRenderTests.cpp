@@ -38,6 +38,7 @@ struct LaneCase
     bool movingPitch = false; // glide, pitch envelope and pitch routings
     bool mono = false;
     bool jumps = false; // frame jumps on phase A's wrap
+    bool colour = false; // grit, wtSmooth, bitCrush and frame snap, each on in some Sounds
 };
 
 void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
@@ -52,11 +53,11 @@ void setNormalised (EngineHarness& h, const char* id, float normalised)
 // The same patch into a harness: tables, four Sounds with their own random values, notes.
 void preparePatch (EngineHarness& h, const LaneCase& c)
 {
-    const int cycle = 256;
     for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
     {
         if (slot % 2 == 1 && ! c.slotsBLoaded)
             continue;
+        const int cycle = slot % 2 == 0 ? 256 : 192; // oscillator B's tables cut finer
         const auto samples = testing_support::makeFrames (9 + slot, cycle, [slot] (int frame, double phase)
         {
             const double w = 6.283185307179586 * phase;
@@ -93,11 +94,12 @@ void preparePatch (EngineHarness& h, const LaneCase& c)
             h.set ("pitchModAmtB", 0.0f);
         }
         h.set ("jumpProb", c.jumps ? random.nextFloat() : 0.0f);
-        h.set ("frameSnap", 0.0f);
-        h.set ("grit", 0.0f);
-        h.set ("wtSmooth", 0.0f);
-        h.set ("wtSmoothB", 0.0f);
-        h.set ("bitCrush", 16.0f);
+        const auto some = [&random, &c] (float off, float on) { return c.colour && random.nextBool() ? on : off; };
+        h.set ("frameSnap", some (0.0f, random.nextFloat()));
+        h.set ("grit", some (0.0f, random.nextFloat()));
+        h.set ("wtSmooth", some (0.0f, random.nextFloat()));
+        h.set ("wtSmoothB", some (0.0f, random.nextFloat()));
+        h.set ("bitCrush", some (16.0f, 4.0f + 12.0f * random.nextFloat()));
         if (! c.stereoOffset)
             h.set ("stereoPhase", 0.0f);
     }
@@ -231,7 +233,10 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
                      LaneCase { "movingPitch", 9, true, true, 0, true, 512, true, true },
                      LaneCase { "monoGlide", 10, true, false, 0, true, 256, true, true, true },
                      LaneCase { "jumps", 11, true, true, 0, true, 512, true, false, false, true },
-                     LaneCase { "jumpsWithMovingPitch", 12, true, true, 2, false, 200, true, true, false, true }),
+                     LaneCase { "jumpsWithMovingPitch", 12, true, true, 2, false, 200, true, true, false, true },
+                     LaneCase { "colour", 13, true, true, 0, true, 512, true, false, false, false, true },
+                     LaneCase { "colourPlainReads", 14, true, false, 0, false, 512, true, true, false, true, true },
+                     LaneCase { "colourNoStereoOffset", 15, false, false, 2, true, 256, false, false, false, false, true }),
     [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
 
 TEST (LaneRender, BlocksOutsideTheCommonPathRenderVoiceByVoice)
