@@ -294,7 +294,6 @@ private:
     void finishLaneRender();
     std::array<lanes::VoiceGroup, numVoices / lanes::width> laneGroups;
     int numLaneGroups = 0;
-    bool laneInterpolate = false;
     double lanePitchFactor = 1.0;
     bool laneRendering = true;
     bool lastLaneBlock = false;

@@ -1,7 +1,6 @@
 // The voice renderer with eight voices per vector (see VoiceLanes.h): the same steps as
-// beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, for blocks whose
-// voices share one read style, with Finish mode off and no ring modulation against an
-// empty slot's sine. Any other block runs voice by voice.
+// beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, for every voice of
+// the block. renderVoice and the voice-by-voice passes remain for tests and comparison.
 
 #include "MorvexAudioProcessor.h"
 
@@ -14,6 +13,7 @@ using namespace lanes;
 
 namespace
 {
+constexpr double twoPi = 6.283185307179586476925286766559;
 const std::vector<float> silentFrame (2, 0.0f);
 const std::array<float, 32> silentCurve {};
 
@@ -385,22 +385,8 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
 {
     numLaneGroups = 0;
     lanePitchFactor = pitchFactor;
-    if (! laneRendering || numBlockVoices == 0 || blockEnvMode == envelopeModeFinish)
+    if (! laneRendering || numBlockVoices == 0)
         return false;
-
-    int interpolate = -1;
-    for (int k = 0; k < numBlockVoices; ++k)
-    {
-        const auto& bv = blockVoices[(size_t) k];
-        const auto& c = soundRender[(size_t) bv.sound];
-        if (c.ring > 0.0f && ! (c.slotALoaded && c.slotBLoaded)) // the ring's sines stand in for the tables
-            return false;
-        if (interpolate < 0)
-            interpolate = c.interpolate ? 1 : 0;
-        else if (interpolate != (c.interpolate ? 1 : 0))
-            return false;
-    }
-    laneInterpolate = interpolate == 1;
 
     numLaneGroups = (numBlockVoices + width - 1) / width;
     for (int gi = 0; gi < numLaneGroups; ++gi)
@@ -531,6 +517,9 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
             g.anyFinish = g.anyFinish || c.smoothA > 0.001f || c.smoothB > 0.001f || c.bitLevels > 0.0f;
             g.frameSnapSteps[l] = c.frameSnapSteps;
             g.anySnap = g.anySnap || c.frameSnapSteps > 0.0f;
+            g.anyRingSine = g.anyRingSine || (c.ring > 0.0f && ! (c.slotALoaded && c.slotBLoaded));
+            g.interpolate[l] = c.interpolate ? -1 : 0;
+            g.mixedInterpolation = g.mixedInterpolation || g.interpolate[l] != g.interpolate[0];
             g.stereoPhase.set (l, (double) c.stereoPhase);
             g.noStereoOffset = g.noStereoOffset && c.stereoPhase == 0.0f;
             g.stereoWidth[l] = c.stereoWidth;
@@ -587,8 +576,16 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             continue;
 
         // 2. Amplitude envelopes; a voice whose two envelopes are idle ends here.
-        stepEnvelope (g.stage[0], g.level[0], g.envelope[0], rendered, blockEnvMode == envelopeModeRepeat);
-        stepEnvelope (g.stage[1], g.level[1], g.envelope[1], rendered, false);
+        const Ints stageBefore = g.stage[0];
+        stepEnvelope (g.stage[0], g.level[0], g.envelope[0], rendered, blockEnvMode);
+        if (blockEnvMode == envelopeModeFinish)
+        {
+            // Finish mode ignores note-offs, so the other envelopes follow oscillator A's own release.
+            const Ints released = rendered & (g.stage[0] == (int) envelopeRelease) & (stageBefore != (int) envelopeRelease);
+            for (int e = 1; e < 4; ++e)
+                g.stage[e] = released ? splat ((int) envelopeRelease) : g.stage[e];
+        }
+        stepEnvelope (g.stage[1], g.level[1], g.envelope[1], rendered, envelopeModeNormal);
         const Ints sounding = rendered & ~((g.stage[0] == 0) & (g.stage[1] == 0));
         g.active = sounding;
 
@@ -596,7 +593,7 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
         if (any (sounding))
         {
             // 3. Filter and pitch envelopes
-            stepEnvelope (g.stage[2], g.level[2], g.envelope[2], sounding, false);
+            stepEnvelope (g.stage[2], g.level[2], g.envelope[2], sounding, envelopeModeNormal);
             {
                 const Ints running = sounding & (g.pitchDone == 0);
                 const Floats decayed = g.pitchLevel * g.pitchDecay;
@@ -695,7 +692,7 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             const Floats uB = toFloats (wrapPhase (g.evoOffsetB + g.evoB));
 
             // 8. Transwave envelope
-            stepEnvelope (g.stage[3], g.level[3], g.envelope[3], sounding, false);
+            stepEnvelope (g.stage[3], g.level[3], g.envelope[3], sounding, envelopeModeNormal);
             const Floats T = g.twVelocity * g.level[3];
             const Floats K = g.keyTerm;
 
@@ -791,12 +788,12 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
 
             // 20-24. Stereo reads
             Floats aL, aR, bL, bR;
+            Doubles phaseA = g.phaseA, phaseB = g.phaseB, stereoPhaseB;
             {
                 const FramePairs pairA (g.framesA, g.lastFrameA, g.lastIndexA, frameA);
                 const FramePairs pairB (g.framesB, g.lastFrameB, g.lastIndexB, frameB);
 
                 // 20. Grit holds the read phase to N steps per cycle.
-                Doubles phaseA = g.phaseA, phaseB = g.phaseB;
                 if (g.anyGrit)
                 {
                     const Longs grit = wide (g.gritStepsA > 0.0f);
@@ -807,7 +804,7 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
 
                 // 21. Stereo offsets
                 const Doubles stereoPhaseA = wrapPhase (g.stereoPhase + phaseA);
-                const Doubles stereoPhaseB = wrapPhase (g.stereoPhase + phaseB);
+                stereoPhaseB = wrapPhase (g.stereoPhase + phaseB);
                 // With no stereo offset in any lane, each second read is at the same phase
                 // as the first and gives the same value.
                 Floats a1, a2, b1, b2;
@@ -835,7 +832,18 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                         b2 = finishRead (b2, phaseB, g.smoothB, g.bitLevels);
                     }
                 };
-                if (laneInterpolate)
+                if (g.mixedInterpolation)
+                {
+                    // Sounds of both read styles: each lane keeps its own.
+                    readAll (std::true_type {});
+                    const Floats i1 = a1, i2 = a2, i3 = b1, i4 = b2;
+                    readAll (std::false_type {});
+                    a1 = g.interpolate ? i1 : a1;
+                    a2 = g.interpolate ? i2 : a2;
+                    b1 = g.interpolate ? i3 : b1;
+                    b2 = g.interpolate ? i4 : b2;
+                }
+                else if (g.interpolate[0] != 0)
                     readAll (std::true_type {});
                 else
                     readAll (std::false_type {});
@@ -850,8 +858,30 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             // 25-27. Ring modulation, gains and outputs
             const Floats r = g.ring;
             const Ints ringOn = r > 0.0f;
-            const Floats ringL = ringOn ? bL * aL : Floats {};
-            const Floats ringR = ringOn ? bR * aR : Floats {};
+            Floats aSigL = aL, aSigR = aR, bSigL = bL, bSigR = bR;
+            if (g.anyRingSine)
+            {
+                // An empty slot rings as a sine at its read phase.
+                alignas (16) float sineA[width] {}, sineB[width] {};
+                for (int l = 0; l < g.count; ++l)
+                {
+                    if (sounding[l] == 0 || ringOn[l] == 0)
+                        continue;
+                    if (g.loadedA[l] == 0)
+                        sineA[l] = (float) std::sin (twoPi * phaseA[l]);
+                    if (g.loadedB[l] == 0)
+                        sineB[l] = (float) std::sin (twoPi * stereoPhaseB[l]);
+                }
+                Floats sa, sb;
+                std::memcpy (&sa, sineA, sizeof sa);
+                std::memcpy (&sb, sineB, sizeof sb);
+                aSigL = g.loadedA ? aL : sa;
+                aSigR = g.loadedA ? aR : sa;
+                bSigL = g.loadedB ? bL : sb;
+                bSigR = g.loadedB ? bR : sb;
+            }
+            const Floats ringL = ringOn ? bSigL * aSigL : Floats {};
+            const Floats ringR = ringOn ? bSigR * aSigR : Floats {};
             const Floats gA = g.ampVelocity * g.level[0];
             const Floats gB = g.ampVelocity * g.level[1];
             const Floats G = (g.onB * gB * g.mixB + g.onA * gA * g.mixA) * 0.5f;

@@ -10,6 +10,7 @@
 
 #include "EngineFormulas.h"
 #include "FourPoleFilter.h"
+#include "Modulation.h"
 
 #include <cstdint>
 #include <cstring>
@@ -235,10 +236,11 @@ struct EnvelopeConstants
     Floats attackStep {}, sustain {}, decay {}, release {};
 };
 
-// One sample of stepEnvelopeBy in the lanes of `step` (Normal mode, or Repeat when
-// `repeat`); other lanes keep their stage and level.
-inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k, Ints step, bool repeat)
+// One sample of stepEnvelopeBy in the lanes of `step`, in `mode` (any mode other than Finish
+// or Repeat behaves as Normal); other lanes keep their stage and level.
+inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k, Ints step, int mode)
 {
+    const bool repeat = mode == envelopeModeRepeat, finish = mode == envelopeModeFinish;
     const Floats sustain = k.sustain;
     const Ints held = stage == 3;
     if (! any (step & ~held)) // every stepped lane holds its sustain
@@ -265,7 +267,7 @@ inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k
 
     Ints nextStage = stage;
     nextStage = attackDone ? splat (2) : nextStage;
-    nextStage = decayDone ? splat (repeat ? 1 : 3) : nextStage;
+    nextStage = decayDone ? splat (repeat ? 1 : (finish ? 4 : 3)) : nextStage;
     nextStage = (releaseDone | other) ? Ints {} : nextStage;
 
     level = step ? next : level;
@@ -342,6 +344,9 @@ struct alignas (64) VoiceGroup
     Doubles cycleDA {}, cycleDB {};
     Floats lastFrameA {}, lastFrameB {};
     Ints loadedA {}, loadedB {};
+    bool anyRingSine = false; // ring modulation against an empty slot's sine in some lane
+    Ints interpolate {};      // the lane's frame interpolation (frameInterp)
+    bool mixedInterpolation = false;
     Doubles stereoPhase {};
     bool noStereoOffset = true; // every lane's stereo phase is 0
     Floats stereoWidth {};

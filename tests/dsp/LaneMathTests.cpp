@@ -88,7 +88,7 @@ TEST (LaneMath, EnvelopeStepMatchesStepEnvelopeBy)
     const EnvelopeBlockValues block = EnvelopeBlockValues::make (0.01f, 0.6f, 1.0f / 48000.0f);
     const float decay = 0.999f, release = 0.99f;
     const float levels[] = { 0.0f, 0.00005f, 0.6f, 0.60009f, 0.6002f, 0.99999f, 1.0f, kNan };
-    for (int mode : { (int) envelopeModeNormal, (int) envelopeModeRepeat })
+    for (int mode : { (int) envelopeModeNormal, (int) envelopeModeFinish, (int) envelopeModeRepeat, 7 })
         for (int stage = -1; stage <= 5; ++stage)
             for (float level : levels)
             {
@@ -100,7 +100,7 @@ TEST (LaneMath, EnvelopeStepMatchesStepEnvelopeBy)
                 lanes::Ints stages = lanes::splat (stage);
                 lanes::Floats laneLevels = lanes::splat (level);
                 const lanes::Ints step { -1, 0, -1, -1 };
-                lanes::stepEnvelope (stages, laneLevels, k, step, mode == envelopeModeRepeat);
+                lanes::stepEnvelope (stages, laneLevels, k, step, mode);
 
                 int scalarStage = stage;
                 const float scalarLevel = stepEnvelopeBy (level, scalarStage, block, decay, release, mode);

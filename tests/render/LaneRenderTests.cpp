@@ -39,6 +39,7 @@ struct LaneCase
     bool mono = false;
     bool jumps = false; // frame jumps on phase A's wrap
     bool colour = false; // grit, wtSmooth, bitCrush and frame snap, each on in some Sounds
+    bool mixedInterpolation = false; // Sounds 1 and 3 read without frame interpolation
 };
 
 void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
@@ -75,7 +76,7 @@ void preparePatch (EngineHarness& h, const LaneCase& c)
         h.set ("release", 0.02f + 0.3f * random.nextFloat());
         h.set ("release2", 0.02f + 0.3f * random.nextFloat());
         h.set ("ringMod", c.ring ? random.nextFloat() : 0.0f);
-        h.set ("frameInterp", c.interpolate ? 1.0f : 0.0f);
+        h.set ("frameInterp", (c.mixedInterpolation ? s % 2 == 0 : c.interpolate) ? 1.0f : 0.0f);
         if (c.movingPitch)
         {
             h.set ("glide", 0.3f * random.nextFloat());
@@ -236,22 +237,21 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
                      LaneCase { "jumpsWithMovingPitch", 12, true, true, 2, false, 200, true, true, false, true },
                      LaneCase { "colour", 13, true, true, 0, true, 512, true, false, false, false, true },
                      LaneCase { "colourPlainReads", 14, true, false, 0, false, 512, true, true, false, true, true },
-                     LaneCase { "colourNoStereoOffset", 15, false, false, 2, true, 256, false, false, false, false, true }),
+                     LaneCase { "colourNoStereoOffset", 15, false, false, 2, true, 256, false, false, false, false, true },
+                     LaneCase { "finishEnvelopes", 16, true, true, 1, true, 512, true, true, false, true, true },
+                     LaneCase { "ringAgainstEmptySlots", 17, false, true, 0, true, 512, true, false, false, false, true },
+                     LaneCase { "mixedReadStyles", 18, true, true, 1, true, 300, true, true, true, true, true, true }),
     [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
 
-TEST (LaneRender, BlocksOutsideTheCommonPathRenderVoiceByVoice)
+TEST (LaneRender, SwitchesOffForComparison)
 {
-    // Finish mode ties the other envelopes to oscillator A's: such blocks take the full renderer.
     EngineHarness h;
     h.loadSine();
     h.set ("envMode", 1.0f);
     h.noteOn (60);
     h.renderBlock();
+    EXPECT_TRUE (h.processor.lastBlockInLanes());
+    h.processor.setLaneRendering (false);
+    h.renderBlock();
     EXPECT_FALSE (h.processor.lastBlockInLanes());
-
-    EngineHarness plain;
-    plain.loadSine();
-    plain.noteOn (60);
-    plain.renderBlock();
-    EXPECT_TRUE (plain.processor.lastBlockInLanes());
 }
