@@ -73,18 +73,22 @@ void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrappe
 }
 
 // A generator phase that left 0 .. 1 goes through wrapGeneratorPhase, as in the scalar step.
-void keepGeneratorPhases (Doubles& phase, Longs run)
+[[gnu::noinline, gnu::cold]] void wrapGeneratorPhases (Doubles& phase, Longs outside)
 {
-    const Longs outside = run & ~((phase >= 0.0) & (phase <= 1.0));
-    if (! any (outside))
-        return;
     for (int l = 0; l < width; ++l)
-        if (outside[l] != 0)
+        if (outside[l])
         {
             double p = phase[l];
             wrapGeneratorPhase (p);
             phase.set (l, p);
         }
+}
+
+inline void keepGeneratorPhases (Doubles& phase, Longs run)
+{
+    const Longs outside = run & ~((phase >= 0.0) & (phase <= 1.0));
+    if (any (outside))
+        wrapGeneratorPhases (phase, outside);
 }
 
 // stepVoiceLfoPhase in the lanes of `run`: the phases advance, and the positions the shapes take.
@@ -630,7 +634,7 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 incrementB.set (l, steps.b);
             };
 
-            alignas (16) float evoValues[width] {}, modValues[width] {}, stepped[width], smooth[width], jumpDraws[width] {};
+            alignas (16) float evoValues[width] {}, modValues[width] {}, stepped[width], smooth[width], draws[width] {}, jumpDraws[width] {};
             alignas (16) std::int32_t jumped[width] {};
             std::memcpy (stepped, &g.steppedNoise, sizeof stepped);
             std::memcpy (smooth, &g.smoothNoise, sizeof smooth);
@@ -643,10 +647,11 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                     evoValues[l] = lfoShapeAt (evoLfoPosition[l], shapeOf (l));
                     if (noiseWrapped[l])
                         stepped[l] = sharedRandomBipolar();
-                    smooth[l] += (sharedRandomBipolar() - smooth[l]) * g.noiseSmoothing[l];
+                    draws[l] = sharedRandomBipolar();
                     modValues[l] = lfoShapeAt (modLfoPosition[l], shapeOf (l));
                     if constexpr (decltype (withJumps)::value)
                     {
+                        smooth[l] += (draws[l] - smooth[l]) * g.noiseSmoothing[l];
                         // A frame jump's draws follow the voice's own: its phase A wraps on
                         // this sample's step.
                         if (! g.steadyPitch[l])
@@ -670,11 +675,19 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             const auto sine = [] (int) { return (int) lfoSine; };
             const auto ownShape = [&g] (int l) { return g.lfoShape[l]; };
             if (g.anyJump)
+            {
                 g.sineOnly ? generate (sine, std::true_type {}) : generate (ownShape, std::true_type {});
+                std::memcpy (&g.steppedNoise, stepped, sizeof stepped);
+                std::memcpy (&g.smoothNoise, smooth, sizeof smooth);
+            }
             else
+            {
                 g.sineOnly ? generate (sine, std::false_type {}) : generate (ownShape, std::false_type {});
-            std::memcpy (&g.steppedNoise, stepped, sizeof stepped);
-            std::memcpy (&g.smoothNoise, smooth, sizeof smooth);
+                std::memcpy (&g.steppedNoise, stepped, sizeof stepped);
+                Floats draw;
+                std::memcpy (&draw, draws, sizeof draw);
+                g.smoothNoise = sounding ? g.smoothNoise + (draw - g.smoothNoise) * g.noiseSmoothing : g.smoothNoise;
+            }
 
             SourceValues sources;
             Floats evoLfo;

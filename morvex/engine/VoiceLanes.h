@@ -139,35 +139,43 @@ inline Floats bitsToFloats (Ints bits)
 
 // floor (x) as morvex::floorFast gives it: the truncation through int32 is exact for
 // |x| < 2^31; lanes beyond that (and NaN) take the scalar function.
-inline Doubles floorOf (Doubles x)
+[[gnu::noinline, gnu::cold]] inline Doubles floorOfLarge (Doubles x, Doubles result, Longs small)
+{
+    for (int l = 0; l < width; ++l)
+        if (! small[l])
+            result.set (l, morvex::floorFast (x[l]));
+    return result;
+}
+
+[[gnu::always_inline]] inline Doubles floorOf (Doubles x)
 {
     const Longs small = (x < 2147483647.0) & (x > -2147483647.0);
     const Doubles safe = select (small, x, Doubles {});
     const Doubles t = toDoubles (truncate (safe));
-    Doubles result = select (t > safe, t - 1.0, t);
-    if (any (~small))
-        for (int l = 0; l < width; ++l)
-            if (! small[l])
-                result.set (l, morvex::floorFast (x[l]));
-    return result;
+    const Doubles result = select (t > safe, t - 1.0, t);
+    return any (~small) ? floorOfLarge (x, result, small) : result;
 }
 
 // x - floor (x) as morvex::wrapPhase gives it.
 inline Doubles wrapPhase (Doubles x) { return x - floorOf (x); }
 
 // x - floor (x) as morvex::wrapUnit gives it.
-inline Floats wrapUnit (Floats x)
+[[gnu::noinline, gnu::cold]] inline Floats wrapUnitLarge (Floats x, Floats result, Ints small)
+{
+    for (int l = 0; l < width; ++l)
+        if (small[l] == 0)
+            result[l] = morvex::wrapUnit (x[l]);
+    return result;
+}
+
+[[gnu::always_inline]] inline Floats wrapUnit (Floats x)
 {
     const Ints small = (x < 8.0e6f) & (x > -8.0e6f);
     const Floats safe = small ? x : Floats {};
     const Floats t = convert<Floats> (convert<Ints> (safe));
     const Floats floorX = t > safe ? t - 1.0f : t;
-    Floats result = x - floorX;
-    if (any (~small))
-        for (int l = 0; l < width; ++l)
-            if (small[l] == 0)
-                result[l] = morvex::wrapUnit (x[l]);
-    return result;
+    const Floats result = x - floorX;
+    return any (~small) ? wrapUnitLarge (x, result, small) : result;
 }
 
 inline Floats signOf (Floats x)
