@@ -13,7 +13,7 @@
 // the fixed patch. Each run prints a digest of its output samples: speed work on the
 // renderer must leave the digest of every patch unchanged.
 // --voice-by-voice turns the four-voice vectors off (the output stays the same); each run
-// prints the share of blocks that rendered in them.
+// prints the share of voice blocks that rendered in them.
 // Between the blocks the program renders the same number of lean voices (LeanVoice.h) and
 // prints the patch's cost in lean voices: a figure that holds from machine to machine.
 
@@ -76,7 +76,7 @@ struct Figures
     int voices = 0;
     double audioSeconds = 0.0, elapsed = 0.0, voiceSamples = 0.0;
     double leanElapsed = 0.0; // the same voice-samples as lean voices, measured between the patch's blocks
-    int blocks = 0, laneBlocks = 0;
+    long long blockVoices = 0, laneVoices = 0;
     std::uint64_t digest = 14695981039346656037ull; // FNV-1a over the output's bit patterns
 };
 
@@ -173,7 +173,8 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
         const auto start = std::chrono::steady_clock::now();
         p.processBlock (buffer, midi);
         figures.elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        figures.laneBlocks += p.lastBlockInLanes() ? 1 : 0;
+        figures.laneVoices += p.lastBlockLaneVoices();
+        figures.blockVoices += p.lastBlockVoices();
         midi.clear();
         for (int c = 0; c < 2; ++c)
             addToDigest (figures.digest, buffer.getReadPointer (c), blockSize);
@@ -189,7 +190,6 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
             for (int c = 0; c < 2; ++c)
                 recording->copyFrom (c, b * blockSize, buffer, c, 0, blockSize);
     }
-    figures.blocks = blocks;
     figures.audioSeconds = (double) blocks * blockSize / rate;
     figures.voiceSamples = (double) figures.voices * blocks * blockSize;
     return figures;
@@ -202,7 +202,7 @@ void print (const char* label, const Figures& f)
                  label, f.voices, f.audioSeconds, f.elapsed, f.audioSeconds / f.elapsed,
                  f.voiceSamples > 0 ? f.elapsed * 1e9 / f.voiceSamples : 0.0,
                  f.leanElapsed > 0 && f.voices > 0 ? f.elapsed / f.leanElapsed : 0.0,
-                 f.blocks > 0 ? 100.0 * f.laneBlocks / f.blocks : 0.0, (unsigned long long) f.digest);
+                 f.blockVoices > 0 ? 100.0 * (double) f.laneVoices / (double) f.blockVoices : 0.0, (unsigned long long) f.digest);
 }
 } // namespace
 

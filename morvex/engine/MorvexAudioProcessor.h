@@ -59,8 +59,9 @@ public:
     // Blocks whose voices all take the common path render eight voices per vector (same
     // output); off, every block renders voice by voice. For tests and benchmarks.
     void setLaneRendering (bool on) noexcept { laneRendering = on; }
-    // Whether the last block rendered in lanes.
-    bool lastBlockInLanes() const noexcept { return lastLaneBlock; }
+    // Of the voices the last block rendered, how many went in lanes.
+    int lastBlockVoices() const noexcept { return numBlockVoices; }
+    int lastBlockLaneVoices() const noexcept { return lastLaneVoices; }
 
     // Evo curve mirror
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -269,7 +270,7 @@ private:
     void silenceAllVoices();
     void prepareRenderConstants (float macroX, int xDestination, double pitchFactor);
     void startRender (const std::array<bool, morvex::numSounds>& busAInsert, const std::array<bool, morvex::numSounds>& busBInsert);
-    void finishRender();
+    void finishRender (int firstVoice = 0);
     bool beginVoiceSample (LayerVoice& voice, int voiceIndex, double pitchFactor, const BlockCoefficients& bc,
                            const SoundParams& sound, VoiceSample& sample);
     void voiceOscillators (const LayerVoice& voice, VoiceSample& sample);
@@ -294,9 +295,10 @@ private:
     void finishLaneRender();
     std::array<lanes::VoiceGroup, numVoices / lanes::width> laneGroups;
     int numLaneGroups = 0;
+    int numLaneVoices = 0; // the first block voices, in lanes; the rest go voice by voice
     double lanePitchFactor = 1.0;
     bool laneRendering = true;
-    bool lastLaneBlock = false;
+    int lastLaneVoices = 0;
     void runArpeggiatorClock (bool arpOn, int numSamples);
     void reserveArpeggiatorStorage();
     void addHeldNote (int note);

@@ -272,7 +272,8 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         prepareRenderConstants (macroX, xDestination, pitchFactor);
         startRender (busAInsert, busBInsert);
         const bool inLanes = startLaneRender (pitchFactor);
-        lastLaneBlock = inLanes;
+        const int firstScalarVoice = inLanes ? numLaneVoices : 0;
+        lastLaneVoices = firstScalarVoice;
 
         for (int i = 0; i < n; ++i)
         {
@@ -281,12 +282,13 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
             if (inLanes)
                 renderLaneSample (i, dryL, dryR, insL, insR, sendL, sendR);
-            else
+            if (firstScalarVoice < numBlockVoices)
             {
-                // The voices' samples in passes (what renderVoice does for one voice): every
-                // voice's own steps in voice order, then the oscillator reads, the gains and
-                // the filters, so that independent voices' work interleaves.
-                for (int k = 0; k < numBlockVoices; ++k)
+                // The voices the lanes leave (all of them in a block without lanes), in passes
+                // (what renderVoice does for one voice): every voice's own steps in voice
+                // order, then the oscillator reads, the gains and the filters, so that
+                // independent voices' work interleaves.
+                for (int k = firstScalarVoice; k < numBlockVoices; ++k)
                 {
                     const auto& bv = blockVoices[(size_t) k];
                     auto& voice = voices[(size_t) bv.index];
@@ -295,16 +297,16 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                         && beginVoiceSample (voice, bv.index, pitchFactor, soundCoefficients[(size_t) bv.sound],
                                              audioSounds[(size_t) bv.sound], voiceSamples[(size_t) bv.index]);
                 }
-                for (int k = 0; k < numBlockVoices; ++k)
+                for (int k = firstScalarVoice; k < numBlockVoices; ++k)
                     if (voiceSounding[(size_t) k])
                         voiceOscillators (voices[(size_t) blockVoices[(size_t) k].index], voiceSamples[(size_t) blockVoices[(size_t) k].index]);
-                for (int k = 0; k < numBlockVoices; ++k)
+                for (int k = firstScalarVoice; k < numBlockVoices; ++k)
                     if (voiceSounding[(size_t) k])
                     {
                         const int v = blockVoices[(size_t) k].index;
                         voiceOutputs (voices[(size_t) v], v, voiceSamples[(size_t) v]);
                     }
-                for (int k = 0; k < numBlockVoices; ++k)
+                for (int k = firstScalarVoice; k < numBlockVoices; ++k)
                 {
                     // A voice that ended on this sample still adds its zero outputs.
                     if (! voiceRendered[(size_t) k])
@@ -336,8 +338,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         }
         if (inLanes)
             finishLaneRender();
-        else
-            finishRender();
+        finishRender (firstScalarVoice);
     }
 
     for (int slot = 0; slot < numSlots; ++slot)

@@ -389,15 +389,19 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
 {
     numLaneGroups = 0;
     lanePitchFactor = pitchFactor;
-    if (! laneRendering || numBlockVoices == 0)
+    // A last group of one or two voices costs more in lanes than voice by voice: those
+    // voices, the last in voice order, take the voice-by-voice passes after the lanes.
+    const int remainder = numBlockVoices % width;
+    numLaneVoices = laneRendering ? numBlockVoices - (remainder < 3 ? remainder : 0) : 0;
+    if (numLaneVoices == 0)
         return false;
 
-    numLaneGroups = (numBlockVoices + width - 1) / width;
+    numLaneGroups = (numLaneVoices + width - 1) / width;
     for (int gi = 0; gi < numLaneGroups; ++gi)
     {
         auto& g = laneGroups[(size_t) gi];
         g = VoiceGroup {};
-        g.count = std::min (width, numBlockVoices - gi * width);
+        g.count = std::min (width, numLaneVoices - gi * width);
         for (int l = 0; l < width; ++l)
         {
             g.curveA[l] = g.curveB[l] = silentCurve.data();
@@ -405,7 +409,6 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
             g.cycleA[l] = g.cycleB[l] = 1;
             g.cycleDA.set (l, 1.0);
             g.cycleDB.set (l, 1.0);
-            g.shownSample[l] = -1;
         }
 
         for (int l = 0; l < g.count; ++l)
@@ -730,11 +733,20 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             }
 
             // 12. Display feeds
-            g.shownPositionA = sounding ? posA : g.shownPositionA;
-            g.shownPositionB = sounding ? posB : g.shownPositionB;
-            g.shownEvoA = sounding ? toFloats (g.evoA) : g.shownEvoA;
-            g.shownEvoB = sounding ? clampUnit (toFloats (g.evoB)) : g.shownEvoB;
-            g.shownSample = sounding ? splat (sampleIndex) : g.shownSample;
+            {
+                const Floats evoShownA = toFloats (g.evoA), evoShownB = clampUnit (toFloats (g.evoB));
+                for (int l = 0; l < g.count; ++l)
+                {
+                    if (sounding[l] == 0)
+                        continue;
+                    const auto slot = (size_t) (2 * g.sound[l]);
+                    blockFramePosition[slot] = posA[l];
+                    blockFramePosition[slot + 1] = posB[l];
+                    blockEvoPhase[slot] = evoShownA[l];
+                    blockEvoPhase[slot + 1] = evoShownB[l];
+                    blockDisplayWritten[slot] = blockDisplayWritten[slot + 1] = true;
+                }
+            }
 
             // 13-16. Phase steps of lanes whose pitch moves (with frame jumps, found above)
             if (g.anyMovingPitch && ! g.anyJump)
@@ -941,33 +953,6 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
 
 void MorvexAudioProcessor::finishLaneRender()
 {
-    for (int s = 0; s < numSounds; ++s)
-    {
-        int shown = -1;
-        float positionA = 0.0f, positionB = 0.0f, evoA = 0.0f, evoB = 0.0f;
-        for (int gi = 0; gi < numLaneGroups; ++gi)
-        {
-            const auto& g = laneGroups[(size_t) gi];
-            for (int l = 0; l < g.count; ++l)
-                if (g.sound[l] == s && g.shownSample[l] >= 0 && g.shownSample[l] >= shown)
-                {
-                    shown = g.shownSample[l];
-                    positionA = g.shownPositionA[l];
-                    positionB = g.shownPositionB[l];
-                    evoA = g.shownEvoA[l];
-                    evoB = g.shownEvoB[l];
-                }
-        }
-        if (shown >= 0)
-        {
-            blockFramePosition[(size_t) (2 * s)] = positionA;
-            blockFramePosition[(size_t) (2 * s + 1)] = positionB;
-            blockEvoPhase[(size_t) (2 * s)] = evoA;
-            blockEvoPhase[(size_t) (2 * s + 1)] = evoB;
-            blockDisplayWritten[(size_t) (2 * s)] = blockDisplayWritten[(size_t) (2 * s + 1)] = true;
-        }
-    }
-
     for (int gi = 0; gi < numLaneGroups; ++gi)
     {
         const auto& g = laneGroups[(size_t) gi];

@@ -339,9 +339,9 @@ void MorvexAudioProcessor::startRender (const std::array<bool, numSounds>& busAI
     }
 }
 
-void MorvexAudioProcessor::finishRender()
+void MorvexAudioProcessor::finishRender (int firstVoice)
 {
-    for (int k = 0; k < numBlockVoices; ++k)
+    for (int k = firstVoice; k < numBlockVoices; ++k)
     {
         const int v = blockVoices[(size_t) k].index;
         voiceFilterLanes[(size_t) v].store (voices[(size_t) v].filterA, voices[(size_t) v].filterB);

@@ -391,10 +391,6 @@ struct alignas (64) VoiceGroup
     FilterStage filter[2];
     Floats lastFrequency[2] {}, lastQ[2] {};
     Ints lastType[2] {};
-
-    // Display feeds: the last sounding sample's values per lane
-    Floats shownPositionA {}, shownPositionB {}, shownEvoA {}, shownEvoB {};
-    Ints shownSample {};
 };
 } // namespace lanes
 

@@ -147,8 +147,15 @@ void expectSameVoices (const MorvexAudioProcessor& a, const MorvexAudioProcessor
     }
 }
 
-// Renders the case with lanes on and off in lockstep; returns how many blocks ran in lanes.
-int renderBothWays (const LaneCase& c)
+// Blocks whose voices all went in lanes, and blocks whose last one or two voices went voice
+// by voice after the lanes.
+struct LaneCounts
+{
+    int lanesOnly = 0, lanesAndTail = 0;
+};
+
+// Renders the case with lanes on and off in lockstep.
+LaneCounts renderBothWays (const LaneCase& c)
 {
     EngineHarness lanes (48000.0, c.blockSize), voices (48000.0, c.blockSize);
     voices.processor.setLaneRendering (false);
@@ -164,7 +171,7 @@ int renderBothWays (const LaneCase& c)
     };
 
     juce::Random notes (c.seed + 1000);
-    int inLanes = 0;
+    LaneCounts counts;
     for (int b = 0; b < 60; ++b)
     {
         if (b % 12 == 0)
@@ -183,8 +190,10 @@ int renderBothWays (const LaneCase& c)
                 }
         block (lanes, laneRandom);
         block (voices, voiceRandom);
-        inLanes += lanes.processor.lastBlockInLanes() ? 1 : 0;
-        EXPECT_FALSE (voices.processor.lastBlockInLanes());
+        const int laneVoices = lanes.processor.lastBlockLaneVoices();
+        counts.lanesOnly += laneVoices > 0 && laneVoices == lanes.processor.lastBlockVoices() ? 1 : 0;
+        counts.lanesAndTail += laneVoices > 0 && laneVoices < lanes.processor.lastBlockVoices() ? 1 : 0;
+        EXPECT_EQ (voices.processor.lastBlockLaneVoices(), 0);
 
         EXPECT_EQ (laneRandom, voiceRandom) << "block " << b;
         for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
@@ -194,7 +203,7 @@ int renderBothWays (const LaneCase& c)
         }
         expectSameVoices (lanes.processor, voices.processor, b);
         if (testing::Test::HasFailure())
-            return inLanes;
+            return counts;
     }
 
     EXPECT_GT (lanes.peak(), 0.0f);
@@ -208,7 +217,7 @@ int renderBothWays (const LaneCase& c)
             break;
         }
     }
-    return inLanes;
+    return counts;
 }
 
 class LaneRender : public testing::TestWithParam<LaneCase>
@@ -218,8 +227,8 @@ class LaneRender : public testing::TestWithParam<LaneCase>
 
 TEST_P (LaneRender, MatchesTheVoiceByVoiceRenderExactly)
 {
-    const int inLanes = renderBothWays (GetParam());
-    EXPECT_GT (inLanes, 50) << "the patch should render in lanes";
+    const auto counts = renderBothWays (GetParam());
+    EXPECT_GT (counts.lanesOnly + counts.lanesAndTail, 30) << "the patch should render in lanes";
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
@@ -243,15 +252,54 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
                      LaneCase { "mixedReadStyles", 18, true, true, 1, true, 300, true, true, true, true, true, true }),
     [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
 
-TEST (LaneRender, SwitchesOffForComparison)
+TEST (LaneRender, FewVoicesGoVoiceByVoiceAndLanesSwitchOff)
 {
     EngineHarness h;
     h.loadSine();
-    h.set ("envMode", 1.0f);
     h.noteOn (60);
     h.renderBlock();
-    EXPECT_TRUE (h.processor.lastBlockInLanes());
+    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 0) << "one voice goes voice by voice";
+    for (int note : { 62, 64, 65, 67 })
+        h.noteOn (note);
+    h.renderBlock();
+    EXPECT_EQ (h.processor.lastBlockVoices(), 5);
+    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 4) << "four in lanes, the fifth after them";
+    h.noteOn (69);
+    h.noteOn (71);
+    h.renderBlock();
+    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 7) << "a last group of three goes in lanes";
     h.processor.setLaneRendering (false);
     h.renderBlock();
-    EXPECT_FALSE (h.processor.lastBlockInLanes());
+    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 0);
+}
+
+TEST (LaneRender, TailVoicesAfterTheLanesMatchTooAndTheDisplayFollowsTheLastVoice)
+{
+    // Five and six voices: full groups in lanes and the rest voice by voice, each sample.
+    for (int notes : { 5, 6 })
+    {
+        EngineHarness lanes, voices;
+        voices.processor.setLaneRendering (false);
+        for (auto* h : { &lanes, &voices })
+        {
+            h->loadSine (0, 256);
+            h->set ("evoTime", 0.3f);
+            h->set ("stereoPhase", 0.3f);
+            for (int k = 0; k < notes; ++k)
+                h->noteOn (48 + 5 * k, 40 + 15 * k);
+        }
+        resetSharedRandom();
+        lanes.render (0.2);
+        resetSharedRandom();
+        voices.render (0.2);
+        EXPECT_EQ (lanes.processor.lastBlockLaneVoices(), 4);
+        ASSERT_EQ (lanes.left.size(), voices.left.size());
+        for (size_t i = 0; i < lanes.left.size(); ++i)
+        {
+            ASSERT_EQ (lanes.left[i], voices.left[i]) << notes << " notes, sample " << i;
+            ASSERT_EQ (lanes.right[i], voices.right[i]) << notes << " notes, sample " << i;
+        }
+        EXPECT_EQ (lanes.processor.getSlotFramePosition (0), voices.processor.getSlotFramePosition (0));
+        EXPECT_EQ (lanes.processor.getSlotEvoPhase (0), voices.processor.getSlotEvoPhase (0));
+    }
 }
