@@ -305,6 +305,16 @@ Floats finishRead (Floats result, Doubles phase, Floats smooth, Floats levels)
     return result;
 }
 
+void loadTable (VoiceGroup::Table& t, int l, const WavetableSlot& slot, float lastFrame)
+{
+    t.frames[l] = slot.frames.data();
+    t.cycle[l] = slot.cycleSize;
+    t.cycleD.set (l, (double) slot.cycleSize);
+    t.lastIndex[l] = slot.frameCount - 1;
+    t.lastFrame[l] = lastFrame;
+    t.loaded[l] = -1;
+}
+
 void loadEnvelope (EnvelopeConstants& e, int l, const EnvelopeBlockValues& block, float decay, float release)
 {
     e.attackStep[l] = block.attackStep;
@@ -405,10 +415,12 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
         for (int l = 0; l < width; ++l)
         {
             g.curveA[l] = g.curveB[l] = silentCurve.data();
-            g.framesA[l] = g.framesB[l] = &silentFrame;
-            g.cycleA[l] = g.cycleB[l] = 1;
-            g.cycleDA.set (l, 1.0);
-            g.cycleDB.set (l, 1.0);
+            for (auto* table : { &g.tableA, &g.tableB })
+            {
+                table->frames[l] = &silentFrame;
+                table->cycle[l] = 1;
+                table->cycleD.set (l, 1.0);
+            }
         }
 
         for (int l = 0; l < g.count; ++l)
@@ -496,25 +508,9 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
             g.filterType[l] = c.filterType;
 
             if (c.slotALoaded)
-            {
-                const auto& slot = slots[(size_t) c.slotA];
-                g.framesA[l] = slot.frames.data();
-                g.cycleA[l] = slot.cycleSize;
-                g.cycleDA.set (l, (double) slot.cycleSize);
-                g.lastIndexA[l] = slot.frameCount - 1;
-                g.lastFrameA[l] = c.lastFrameA;
-                g.loadedA[l] = -1;
-            }
+                loadTable (g.tableA, l, slots[(size_t) c.slotA], c.lastFrameA);
             if (c.slotBLoaded)
-            {
-                const auto& slot = slots[(size_t) c.slotB];
-                g.framesB[l] = slot.frames.data();
-                g.cycleB[l] = slot.cycleSize;
-                g.cycleDB.set (l, (double) slot.cycleSize);
-                g.lastIndexB[l] = slot.frameCount - 1;
-                g.lastFrameB[l] = c.lastFrameB;
-                g.loadedB[l] = -1;
-            }
+                loadTable (g.tableB, l, slots[(size_t) c.slotB], c.lastFrameB);
             g.gritStepsA[l] = c.gritSteps[0];
             g.gritStepsB[l] = c.gritSteps[1];
             g.anyGrit = g.anyGrit || c.gritSteps[0] > 0.0f;
@@ -815,8 +811,8 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             Floats aL, aR, bL, bR;
             Doubles phaseA = g.phaseA, phaseB = g.phaseB, stereoPhaseB;
             {
-                const FramePairs pairA (g.framesA, g.lastFrameA, g.lastIndexA, frameA);
-                const FramePairs pairB (g.framesB, g.lastFrameB, g.lastIndexB, frameB);
+                const FramePairs pairA (g.tableA.frames, g.tableA.lastFrame, g.tableA.lastIndex, frameA);
+                const FramePairs pairB (g.tableB.frames, g.tableB.lastFrame, g.tableB.lastIndex, frameB);
 
                 // 20. Grit holds the read phase to N steps per cycle.
                 if (g.anyGrit)
@@ -836,8 +832,8 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 const auto readAll = [&] (auto interpolate)
                 {
                     constexpr bool on = decltype (interpolate)::value;
-                    a1 = pairA.read<on> (g.cycleA, g.cycleDA, phaseA);
-                    b1 = pairB.read<on> (g.cycleB, g.cycleDB, stereoPhaseB);
+                    a1 = pairA.read<on> (g.tableA.cycle, g.tableA.cycleD, phaseA);
+                    b1 = pairB.read<on> (g.tableB.cycle, g.tableB.cycleD, stereoPhaseB);
                     if (g.anyFinish)
                     {
                         a1 = finishRead (a1, phaseA, g.smoothA, g.bitLevels);
@@ -849,8 +845,8 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                         b2 = b1;
                         return;
                     }
-                    a2 = pairA.read<on> (g.cycleA, g.cycleDA, stereoPhaseA);
-                    b2 = pairB.read<on> (g.cycleB, g.cycleDB, phaseB);
+                    a2 = pairA.read<on> (g.tableA.cycle, g.tableA.cycleD, stereoPhaseA);
+                    b2 = pairB.read<on> (g.tableB.cycle, g.tableB.cycleD, phaseB);
                     if (g.anyFinish)
                     {
                         a2 = finishRead (a2, stereoPhaseA, g.smoothA, g.bitLevels);
@@ -874,10 +870,10 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                     readAll (std::false_type {});
                 const Floats midA = (a1 + a2) * 0.5f, sideA = (a1 - a2) * 0.5f * g.stereoWidth;
                 const Floats midB = (b1 + b2) * 0.5f, sideB = (b1 - b2) * 0.5f * g.stereoWidth;
-                aL = g.loadedA ? midA + sideA : Floats {};
-                aR = g.loadedA ? midA - sideA : Floats {};
-                bL = g.loadedB ? midB + sideB : Floats {};
-                bR = g.loadedB ? midB - sideB : Floats {};
+                aL = g.tableA.loaded ? midA + sideA : Floats {};
+                aR = g.tableA.loaded ? midA - sideA : Floats {};
+                bL = g.tableB.loaded ? midB + sideB : Floats {};
+                bR = g.tableB.loaded ? midB - sideB : Floats {};
             }
 
             // 25-27. Ring modulation, gains and outputs
@@ -892,18 +888,18 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 {
                     if (sounding[l] == 0 || ringOn[l] == 0)
                         continue;
-                    if (g.loadedA[l] == 0)
+                    if (g.tableA.loaded[l] == 0)
                         sineA[l] = (float) std::sin (twoPi * phaseA[l]);
-                    if (g.loadedB[l] == 0)
+                    if (g.tableB.loaded[l] == 0)
                         sineB[l] = (float) std::sin (twoPi * stereoPhaseB[l]);
                 }
                 Floats sa, sb;
                 std::memcpy (&sa, sineA, sizeof sa);
                 std::memcpy (&sb, sineB, sizeof sb);
-                aSigL = g.loadedA ? aL : sa;
-                aSigR = g.loadedA ? aR : sa;
-                bSigL = g.loadedB ? bL : sb;
-                bSigR = g.loadedB ? bR : sb;
+                aSigL = g.tableA.loaded ? aL : sa;
+                aSigR = g.tableA.loaded ? aR : sa;
+                bSigL = g.tableB.loaded ? bL : sb;
+                bSigR = g.tableB.loaded ? bR : sb;
             }
             const Floats ringL = ringOn ? bSigL * aSigL : Floats {};
             const Floats ringR = ringOn ? bSigR * aSigR : Floats {};

@@ -346,12 +346,15 @@ struct alignas (64) VoiceGroup
     Floats filterExponentBase {}, filterEnvAmount {}, twToFilter {}, keyFilterTerm {}, macroVTerm {};
     Floats filterBase {}, filterQ {};
     Ints filterType {};
-    const std::vector<float>* framesA[width] {};
-    const std::vector<float>* framesB[width] {};
-    Ints cycleA {}, cycleB {}, lastIndexA {}, lastIndexB {};
-    Doubles cycleDA {}, cycleDB {};
-    Floats lastFrameA {}, lastFrameB {};
-    Ints loadedA {}, loadedB {};
+    // Each lane's table of one oscillator (an empty slot reads a silent frame).
+    struct Table
+    {
+        const std::vector<float>* frames[width] {};
+        Ints cycle {}, lastIndex {}, loaded {};
+        Doubles cycleD {};
+        Floats lastFrame {};
+    };
+    Table tableA, tableB;
     bool anyRingSine = false; // ring modulation against an empty slot's sine in some lane
     Ints interpolate {};      // the lane's frame interpolation (frameInterp)
     bool mixedInterpolation = false;
