@@ -832,26 +832,15 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 const auto readAll = [&] (auto interpolate)
                 {
                     constexpr bool on = decltype (interpolate)::value;
-                    a1 = pairA.read<on> (g.tableA.cycle, g.tableA.cycleD, phaseA);
-                    b1 = pairB.read<on> (g.tableB.cycle, g.tableB.cycleD, stereoPhaseB);
-                    if (g.anyFinish)
+                    const auto readAt = [&g] (const FramePairs& pair, const VoiceGroup::Table& table, Doubles phase, Floats smooth)
                     {
-                        a1 = finishRead (a1, phaseA, g.smoothA, g.bitLevels);
-                        b1 = finishRead (b1, stereoPhaseB, g.smoothB, g.bitLevels);
-                    }
-                    if (g.noStereoOffset)
-                    {
-                        a2 = a1;
-                        b2 = b1;
-                        return;
-                    }
-                    a2 = pairA.read<on> (g.tableA.cycle, g.tableA.cycleD, stereoPhaseA);
-                    b2 = pairB.read<on> (g.tableB.cycle, g.tableB.cycleD, phaseB);
-                    if (g.anyFinish)
-                    {
-                        a2 = finishRead (a2, stereoPhaseA, g.smoothA, g.bitLevels);
-                        b2 = finishRead (b2, phaseB, g.smoothB, g.bitLevels);
-                    }
+                        const Floats r = pair.read<on> (table.cycle, table.cycleD, phase);
+                        return g.anyFinish ? finishRead (r, phase, smooth, g.bitLevels) : r;
+                    };
+                    a1 = readAt (pairA, g.tableA, phaseA, g.smoothA);
+                    b1 = readAt (pairB, g.tableB, stereoPhaseB, g.smoothB);
+                    a2 = g.noStereoOffset ? a1 : readAt (pairA, g.tableA, stereoPhaseA, g.smoothA);
+                    b2 = g.noStereoOffset ? b1 : readAt (pairB, g.tableB, phaseB, g.smoothB);
                 };
                 if (g.mixedInterpolation)
                 {
