@@ -103,7 +103,7 @@ Floats stepLfoPhases (Doubles& phases, Doubles step, Longs run)
 }
 
 // curveValue in every lane, each from its own curve.
-Floats curveValues (const float* const* curves, Floats x, Ints stepped)
+[[gnu::always_inline]] inline Floats curveValues (const float* const* curves, Floats x, Ints stepped)
 {
     const Floats p = clampUnit (x) * 31.0f;
     const Ints whole = convert<Ints> (p);
