@@ -56,8 +56,8 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // Blocks whose voices all take the common path render eight voices per vector (same
-    // output); off, every block renders voice by voice. For tests and benchmarks.
+    // The block's voices render four per vector (the same output as voice by voice); off,
+    // every voice renders voice by voice. For tests and benchmarks.
     void setLaneRendering (bool on) noexcept { laneRendering = on; }
     // Of the voices the last block rendered, how many went in lanes.
     int lastBlockVoices() const noexcept { return numBlockVoices; }
@@ -289,7 +289,7 @@ private:
     int numBlockVoices = 0;
     std::array<bool, numVoices> voiceRendered {}, voiceSounding {}; // this sample: active at its start, still sounding
 
-    // The block's voices eight to a vector, when they all take the common path.
+    // The block's voices four to a vector.
     bool startLaneRender (double pitchFactor);
     void renderLaneSample (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR, float& sendL, float& sendR);
     void finishLaneRender();

@@ -1,6 +1,7 @@
-// The voice renderer with eight voices per vector (see VoiceLanes.h): the same steps as
-// beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, for every voice of
-// the block. renderVoice and the voice-by-voice passes remain for tests and comparison.
+// The voice renderer with four voices per vector (see VoiceLanes.h): the same steps as
+// beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, in the same order.
+// A last group of one or two voices takes the voice-by-voice passes instead, after the
+// lanes on each sample; renderVoice keeps the one-voice interface.
 
 #include "MorvexAudioProcessor.h"
 

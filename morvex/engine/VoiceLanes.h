@@ -1,7 +1,7 @@
 #pragma once
 
-// Eight voices side by side: the state the voice renderer steps every sample, held for a
-// block as vectors with one voice per lane, so one vector operation does what eight
+// Four voices side by side: the state the voice renderer steps every sample, held for a
+// block as vectors with one voice per lane, so one vector operation does what four
 // scalar steps would. Every lane computes exactly the scalar renderer's arithmetic, in
 // the same order (IEEE single and double operations give the same result in a lane as
 // in a scalar register); branches become selects over masks. What stays per voice in
@@ -313,7 +313,7 @@ struct FilterStage
     Floats b0[2] {}, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {}; // filters A, B
 };
 
-// The state and block values of up to eight voices (unused lanes are silent).
+// The state and block values of up to four voices (unused lanes are silent).
 struct alignas (64) VoiceGroup
 {
     int count = 0;
