@@ -200,8 +200,9 @@ struct FramePairs
         }
     }
 
+    // `loaded`: the lanes that read a table (the others read a silent frame of two samples).
     template <bool interpolate>
-    Floats read (Ints n, Doubles nD, Doubles phase) const
+    Floats read (Ints n, Doubles nD, Ints loaded, Doubles phase) const
     {
         const Doubles x = nD * phase;
         if constexpr (interpolate)
@@ -211,18 +212,41 @@ struct FramePairs
             const Ints j1 = (j0 + 1) >= n ? Ints {} : j0 + 1;
             const Floats u = toFloats (x - toDoubles (k));
             alignas (16) std::int32_t i0[width], i1[width];
-            alignas (16) float a0[width], a1[width], c0[width], c1[width];
             std::memcpy (i0, &j0, sizeof i0);
-            std::memcpy (i1, &j1, sizeof i1);
-            for (int l = 0; l < width; ++l)
+            Floats a0, a1, c0, c1;
+            if (! any (((j0 + 1) >= n) & loaded))
             {
-                a0[l] = f0[l][i0[l]];
-                a1[l] = f0[l][i1[l]];
-                c0[l] = f1[l][i0[l]];
-                c1[l] = f1[l][i1[l]];
+                // No table lane at the end of its cycle: each read's two samples sit side by side.
+                const auto pairs = [&i0] (const float* const* f, Floats& first, Floats& second)
+                {
+                    __m128 low = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (f[0] + i0[0]));
+                    low = _mm_loadh_pi (low, reinterpret_cast<const __m64*> (f[1] + i0[1]));
+                    __m128 high = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (f[2] + i0[2]));
+                    high = _mm_loadh_pi (high, reinterpret_cast<const __m64*> (f[3] + i0[3]));
+                    first = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+                    second = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+                };
+                pairs (f0, a0, a1);
+                pairs (f1, c0, c1);
             }
-            const Floats s0 = load (a0) + (load (a1) - load (a0)) * u;
-            const Floats s1 = load (c0) + (load (c1) - load (c0)) * u;
+            else
+            {
+                alignas (16) float v[4][width];
+                std::memcpy (i1, &j1, sizeof i1);
+                for (int l = 0; l < width; ++l)
+                {
+                    v[0][l] = f0[l][i0[l]];
+                    v[1][l] = f0[l][i1[l]];
+                    v[2][l] = f1[l][i0[l]];
+                    v[3][l] = f1[l][i1[l]];
+                }
+                a0 = load (v[0]);
+                a1 = load (v[1]);
+                c0 = load (v[2]);
+                c1 = load (v[3]);
+            }
+            const Floats s0 = a0 + (a1 - a0) * u;
+            const Floats s1 = c0 + (c1 - c0) * u;
             return s0 + (s1 - s0) * t;
         }
         else
@@ -835,7 +859,7 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                     constexpr bool on = decltype (interpolate)::value;
                     const auto readAt = [&g] (const FramePairs& pair, const VoiceGroup::Table& table, Doubles phase, Floats smooth)
                     {
-                        const Floats r = pair.read<on> (table.cycle, table.cycleD, phase);
+                        const Floats r = pair.read<on> (table.cycle, table.cycleD, table.loaded, phase);
                         return g.anyFinish ? finishRead (r, phase, smooth, g.bitLevels) : r;
                     };
                     a1 = readAt (pairA, g.tableA, phaseA, g.smoothA);
