@@ -109,7 +109,7 @@ public:
 
     // One sample of one voice; the block holds every slot lock and has prepared the
     // render constants of the block (prepareRenderConstants) and the voices' filter lanes
-    // (startRender), and hands the lanes back to the filters after its last sample
+    // (startVoicePasses), and hands the lanes back to the filters after its last sample
     // (finishRender).
     void renderVoice (LayerVoice& voice, int voiceIndex, double pitchFactor, float& outAL, float& outAR,
                       float& outBL, float& outBR, const BlockCoefficients& soundConstants, const SoundParams& soundValues);
@@ -270,7 +270,10 @@ private:
     void silenceAllVoices();
     void prepareRenderConstants (float macroX, int xDestination, double pitchFactor);
     void startRender (const std::array<bool, morvex::numSounds>& busAInsert, const std::array<bool, morvex::numSounds>& busBInsert);
-    void finishRender (int firstVoice = 0);
+    // The filter lanes of the block voices from firstVoice on (those the voice-by-voice
+    // passes render), and back into their filters after the block.
+    void startVoicePasses (int firstVoice);
+    void finishRender (int firstVoice);
     bool beginVoiceSample (LayerVoice& voice, int voiceIndex, double pitchFactor, const BlockCoefficients& bc,
                            const SoundParams& sound, VoiceSample& sample);
     void voiceOscillators (const LayerVoice& voice, VoiceSample& sample);

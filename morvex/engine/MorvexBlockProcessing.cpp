@@ -274,6 +274,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const bool inLanes = startLaneRender (pitchFactor);
         const int firstScalarVoice = inLanes ? numLaneVoices : 0;
         lastLaneVoices = firstScalarVoice;
+        startVoicePasses (firstScalarVoice);
 
         for (int i = 0; i < n; ++i)
         {

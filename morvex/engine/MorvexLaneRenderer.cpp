@@ -119,9 +119,7 @@ Floats stepLfoPhases (Doubles& phases, Doubles step, Longs run)
         values[0][l] = curves[l][first[l]];
         values[1][l] = curves[l][second[l]];
     }
-    Floats a, b;
-    std::memcpy (&a, values[0], sizeof a);
-    std::memcpy (&b, values[1], sizeof b);
+    const Floats a = load<Floats> (values[0]), b = load<Floats> (values[1]);
     const Floats smooth = a + (b - a) * (p - convert<Floats> (i));
     return stepped ? a : smooth;
 }
@@ -240,10 +238,10 @@ struct FramePairs
                     v[2][l] = f1[l][i0[l]];
                     v[3][l] = f1[l][i1[l]];
                 }
-                a0 = load (v[0]);
-                a1 = load (v[1]);
-                c0 = load (v[2]);
-                c1 = load (v[3]);
+                a0 = load<Floats> (v[0]);
+                a1 = load<Floats> (v[1]);
+                c0 = load<Floats> (v[2]);
+                c1 = load<Floats> (v[3]);
             }
             const Floats s0 = a0 + (a1 - a0) * u;
             const Floats s1 = c0 + (c1 - c0) * u;
@@ -261,21 +259,14 @@ struct FramePairs
                 a[l] = f0[l][i[l]];
                 c[l] = f1[l][i[l]];
             }
-            return load (a) + (load (c) - load (a)) * t;
+            const Floats a0 = load<Floats> (a), c0 = load<Floats> (c);
+            return a0 + (c0 - a0) * t;
         }
-    }
-
-    static Floats load (const float* p)
-    {
-        Floats v;
-        std::memcpy (&v, p, sizeof v);
-        return v;
     }
 };
 
-// Both filters' two biquad stages on the four channels (FourPoleFilter's arithmetic; a lane
-// whose input or output is not finite clears its history and gives 0). Lanes that are not
-// sounding keep their state and give 0.
+// Both filters' two biquad stages on the four channels (biquadLanes: FourPoleFilter's
+// arithmetic). Lanes that are not sounding keep their state and give 0.
 template <bool allSounding>
 void filterLanes (FilterStage (&stages)[2], Floats (&x)[4], Ints sounding)
 {
@@ -285,25 +276,19 @@ void filterLanes (FilterStage (&stages)[2], Floats (&x)[4], Ints sounding)
         for (int ch = 0; ch < 4; ++ch)
         {
             const int f = ch / 2;
-            const Floats in = x[ch];
-            const Floats y = st.b0[f] * in + st.b1[f] * st.x1[ch] + st.b2[f] * st.x2[ch] - st.a1[f] * st.y1[ch] - st.a2[f] * st.y2[ch];
-            const Ints finite = (y - y) + (in - in) == Floats {};
-            const Floats x1 = st.x1[ch], y1 = st.y1[ch];
             if constexpr (allSounding)
             {
-                st.x2[ch] = finite ? x1 : Floats {};
-                st.x1[ch] = finite ? in : Floats {};
-                st.y2[ch] = finite ? y1 : Floats {};
-                st.y1[ch] = finite ? y : Floats {};
-                x[ch] = st.y1[ch];
+                x[ch] = biquadLanes (st.b0[f], st.b1[f], st.b2[f], st.a1[f], st.a2[f], st.x1[ch], st.x2[ch], st.y1[ch], st.y2[ch], x[ch]);
             }
             else
             {
-                st.x2[ch] = sounding ? (finite ? x1 : Floats {}) : st.x2[ch];
-                st.x1[ch] = sounding ? (finite ? in : Floats {}) : x1;
-                st.y2[ch] = sounding ? (finite ? y1 : Floats {}) : st.y2[ch];
-                st.y1[ch] = sounding ? (finite ? y : Floats {}) : y1;
-                x[ch] = (finite & sounding) ? y : Floats {};
+                Floats x1 = st.x1[ch], x2 = st.x2[ch], y1 = st.y1[ch], y2 = st.y2[ch];
+                const Floats y = biquadLanes (st.b0[f], st.b1[f], st.b2[f], st.a1[f], st.a2[f], x1, x2, y1, y2, x[ch]);
+                st.x1[ch] = sounding ? x1 : st.x1[ch];
+                st.x2[ch] = sounding ? x2 : st.x2[ch];
+                st.y1[ch] = sounding ? y1 : st.y1[ch];
+                st.y2[ch] = sounding ? y2 : st.y2[ch];
+                x[ch] = sounding ? y : Floats {};
             }
         }
     }
@@ -377,22 +362,6 @@ void loadRouting (Routing& r, int l, const float* source, float amount, const La
     r.on = r.on || amount != 0.0f;
 }
 
-void loadFilter (VoiceGroup& g, int l, int pair, const FourPoleFilter& f)
-{
-    const BiquadStage* stages[2] = { &f.stage1, &f.stage2 };
-    for (int s = 0; s < 2; ++s)
-    {
-        auto& st = g.filter[s];
-        const auto& b = *stages[s];
-        st.x1[2 * pair][l] = b.x1L; st.x2[2 * pair][l] = b.x2L; st.y1[2 * pair][l] = b.y1L; st.y2[2 * pair][l] = b.y2L;
-        st.x1[2 * pair + 1][l] = b.x1R; st.x2[2 * pair + 1][l] = b.x2R; st.y1[2 * pair + 1][l] = b.y1R; st.y2[2 * pair + 1][l] = b.y2R;
-        st.b0[pair][l] = b.b0; st.b1[pair][l] = b.b1; st.b2[pair][l] = b.b2; st.a1[pair][l] = b.a1; st.a2[pair][l] = b.a2;
-    }
-    g.lastFrequency[pair][l] = f.lastFrequency;
-    g.lastQ[pair][l] = f.lastQ;
-    g.lastType[pair][l] = f.lastType;
-}
-
 void loadCoefficients (VoiceGroup& g, int l, int pair, const FourPoleFilter& f)
 {
     const BiquadStage* stages[2] = { &f.stage1, &f.stage2 };
@@ -405,6 +374,20 @@ void loadCoefficients (VoiceGroup& g, int l, int pair, const FourPoleFilter& f)
     g.lastFrequency[pair][l] = f.lastFrequency;
     g.lastQ[pair][l] = f.lastQ;
     g.lastType[pair][l] = f.lastType;
+}
+
+// Histories and coefficients of filter A (pair 0) or B (pair 1) into lane l.
+void loadFilter (VoiceGroup& g, int l, int pair, const FourPoleFilter& f)
+{
+    const BiquadStage* stages[2] = { &f.stage1, &f.stage2 };
+    for (int s = 0; s < 2; ++s)
+    {
+        auto& st = g.filter[s];
+        const auto& b = *stages[s];
+        st.x1[2 * pair][l] = b.x1L; st.x2[2 * pair][l] = b.x2L; st.y1[2 * pair][l] = b.y1L; st.y2[2 * pair][l] = b.y2L;
+        st.x1[2 * pair + 1][l] = b.x1R; st.x2[2 * pair + 1][l] = b.x2R; st.y1[2 * pair + 1][l] = b.y1R; st.y2[2 * pair + 1][l] = b.y2R;
+    }
+    loadCoefficients (g, l, pair, f);
 }
 
 void storeFilter (const VoiceGroup& g, int l, int pair, FourPoleFilter& f)
@@ -461,7 +444,6 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
 
             g.voice[l] = v;
             g.sound[l] = s;
-            g.layer[l] = bv.layer;
             g.layers[l] = bv.layer;
             g.busAInsert[l] = bv.busAInsert;
             g.busBInsert[l] = bv.busBInsert;
@@ -701,22 +683,20 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             if (g.anyJump)
             {
                 g.sineOnly ? generate (sine, std::true_type {}) : generate (ownShape, std::true_type {});
-                std::memcpy (&g.steppedNoise, stepped, sizeof stepped);
-                std::memcpy (&g.smoothNoise, smooth, sizeof smooth);
+                g.steppedNoise = load<Floats> (stepped);
+                g.smoothNoise = load<Floats> (smooth);
             }
             else
             {
                 g.sineOnly ? generate (sine, std::false_type {}) : generate (ownShape, std::false_type {});
-                std::memcpy (&g.steppedNoise, stepped, sizeof stepped);
-                Floats draw;
-                std::memcpy (&draw, draws, sizeof draw);
+                g.steppedNoise = load<Floats> (stepped);
+                const Floats draw = load<Floats> (draws);
                 g.smoothNoise = sounding ? g.smoothNoise + (draw - g.smoothNoise) * g.noiseSmoothing : g.smoothNoise;
             }
 
             SourceValues sources;
-            Floats evoLfo;
-            std::memcpy (&evoLfo, evoValues, sizeof evoLfo);
-            std::memcpy (&sources.lfo, modValues, sizeof sources.lfo);
+            const Floats evoLfo = load<Floats> (evoValues);
+            sources.lfo = load<Floats> (modValues);
             sources.steppedNoise = g.steppedNoise;
             sources.smoothNoise = g.smoothNoise;
 
@@ -796,11 +776,8 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             // A jump moves the frame by the second draw, from this sample's position.
             if (g.anyJump)
             {
-                Ints jumpMask;
-                Floats draw;
-                std::memcpy (&jumpMask, jumped, sizeof jumpMask);
-                std::memcpy (&draw, jumpDraws, sizeof draw);
-                g.jumpOffset = jumpMask ? draw - posA : g.jumpOffset;
+                const Ints jumpMask = load<Ints> (jumped);
+                g.jumpOffset = jumpMask ? load<Floats> (jumpDraws) - posA : g.jumpOffset;
             }
 
             // 18. Frame fractions
@@ -907,9 +884,7 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                     if (g.tableB.loaded[l] == 0)
                         sineB[l] = (float) std::sin (twoPi * stereoPhaseB[l]);
                 }
-                Floats sa, sb;
-                std::memcpy (&sa, sineA, sizeof sa);
-                std::memcpy (&sb, sineB, sizeof sb);
+                const Floats sa = load<Floats> (sineA), sb = load<Floats> (sineB);
                 aSigL = g.tableA.loaded ? aL : sa;
                 aSigR = g.tableA.loaded ? aR : sa;
                 bSigL = g.tableB.loaded ? bL : sb;

@@ -326,7 +326,7 @@ void MorvexAudioProcessor::startRender (const std::array<bool, numSounds>& busAI
                                         const std::array<bool, numSounds>& busBInsert)
 {
     // The voices that sound at the start of the block, in voice order, with what the buses
-    // need of them (voices only start before the sample loop), and their filters as lanes.
+    // need of them (voices only start before the sample loop).
     numBlockVoices = 0;
     for (int v = 0; v < numVoices; ++v)
     {
@@ -335,7 +335,15 @@ void MorvexAudioProcessor::startRender (const std::array<bool, numSounds>& busAI
             continue;
         const int s = juce::jlimit (0, 3, voice.sound);
         blockVoices[(size_t) numBlockVoices++] = { v, s, audioSounds[(size_t) s].layerGain, busAInsert[(size_t) s], busBInsert[(size_t) s] };
-        voiceFilterLanes[(size_t) v].load (voice.filterA, voice.filterB);
+    }
+}
+
+void MorvexAudioProcessor::startVoicePasses (int firstVoice)
+{
+    for (int k = firstVoice; k < numBlockVoices; ++k)
+    {
+        const int v = blockVoices[(size_t) k].index;
+        voiceFilterLanes[(size_t) v].load (voices[(size_t) v].filterA, voices[(size_t) v].filterB);
     }
 }
 

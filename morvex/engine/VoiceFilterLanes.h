@@ -15,6 +15,22 @@
 using FloatLanes = float __attribute__ ((vector_size (16)));
 using MaskLanes = std::int32_t __attribute__ ((vector_size (16)));
 
+// One direct-form-I biquad tick in every lane, as BiquadStage computes it: a lane with its
+// input or output not finite clears its history and gives 0.
+inline FloatLanes biquadLanes (FloatLanes b0, FloatLanes b1, FloatLanes b2, FloatLanes a1, FloatLanes a2,
+                               FloatLanes& x1, FloatLanes& x2, FloatLanes& y1, FloatLanes& y2, FloatLanes x)
+{
+    const FloatLanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+
+    // v - v is 0 for a finite v and NaN for an infinity or NaN.
+    const MaskLanes finite = (y - y) + (x - x) == FloatLanes {};
+    x2 = finite ? x1 : FloatLanes {};
+    x1 = finite ? x : FloatLanes {};
+    y2 = finite ? y1 : FloatLanes {};
+    y1 = finite ? y : FloatLanes {};
+    return y1;
+}
+
 struct alignas (16) VoiceFilterLanes
 {
     struct Stage
@@ -64,26 +80,7 @@ struct alignas (16) VoiceFilterLanes
 private:
     static FloatLanes tick (Stage& s, FloatLanes x)
     {
-        const FloatLanes y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2;
-
-        // v - v is 0 for a finite v and NaN for an infinity or NaN; a lane with either
-        // input or output non-finite clears its history and gives 0.
-        const MaskLanes finite = (y - y) + (x - x) == FloatLanes {};
-        s.x2 = keep (s.x1, finite);
-        s.x1 = keep (x, finite);
-        s.y2 = keep (s.y1, finite);
-        s.y1 = keep (y, finite);
-        return s.y1;
-    }
-
-    static FloatLanes keep (FloatLanes v, MaskLanes mask)
-    {
-        MaskLanes bits;
-        std::memcpy (&bits, &v, sizeof bits);
-        bits &= mask;
-        FloatLanes result;
-        std::memcpy (&result, &bits, sizeof result);
-        return result;
+        return biquadLanes (s.b0, s.b1, s.b2, s.a1, s.a2, s.x1, s.x2, s.y1, s.y2, x);
     }
 
     static void loadStage (Stage& s, const BiquadStage& a, const BiquadStage& b)

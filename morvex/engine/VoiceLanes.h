@@ -130,6 +130,15 @@ inline Floats splat (float x) { return Floats {} + x; }
 inline Doubles splat (double x) { return Doubles {} + x; }
 inline Ints splat (int x) { return Ints {} + x; }
 
+// A vector from `width` values in memory.
+template <typename Lanes, typename T>
+inline Lanes load (const T* values)
+{
+    Lanes v;
+    std::memcpy (&v, values, sizeof v);
+    return v;
+}
+
 inline Floats bitsToFloats (Ints bits)
 {
     Floats f;
@@ -318,7 +327,6 @@ struct alignas (64) VoiceGroup
 {
     int count = 0;
     int voice[width] {}, sound[width] {};
-    float layer[width] {};
     bool busAInsert[width] {}, busBInsert[width] {};
 
     // Fixed for the block
