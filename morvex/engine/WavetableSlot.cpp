@@ -93,9 +93,10 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
                               const juce::String& fullPath, int requestedCycleSize)
 {
     // The framework's WAV and AIFF readers never finish a read whose frames are wider than
-    // their few-KiB buffer, so headers claiming very many channels or bits are refused.
+    // their few-KiB buffer, so headers claiming very many channels or bits are refused; the
+    // AIFF reader divides by the bytes per frame, so a frame narrower than a byte is too.
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxWavetableChannels
-        || reader->bitsPerSample > 64)
+        || reader->bitsPerSample > 64 || reader->numChannels * reader->bitsPerSample < 8)
         return false;
 
     // The header's claim, checked before a buffer of that size exists.

@@ -58,8 +58,8 @@ juce::String wavetableDisplayName (const juce::String& fileName);
 // (16 .. the file's length), quantises them and swaps them into the slot together with the
 // names and the bytes. The reader may stream from bytes: it is released before the bytes
 // move into the slot. Returns false, leaving the slot as it was, for a missing reader, more
-// than maxWavetableChannels channels or 64 bits, a length <= 0 or above maxWavetableSamples,
-// a failed read or fewer samples than one frame.
+// than maxWavetableChannels channels or 64 bits, frames narrower than one byte, a length
+// <= 0 or above maxWavetableSamples, a failed read or fewer samples than one frame.
 bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFormatReader> reader,
                               juce::MemoryBlock bytes, const juce::String& fileName,
                               const juce::String& fullPath, int requestedCycleSize);

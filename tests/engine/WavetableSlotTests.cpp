@@ -56,12 +56,12 @@ juce::MemoryBlock wavHeaderClaiming (juce::uint32 samples, int channels = 1, int
 }
 
 // An AIFF header (44.1 kHz) whose sound chunk claims the given frames, channels and bits;
-// no data follows.
-juce::MemoryBlock aiffHeaderClaiming (int frames, int channels, int bits)
+// no data follows. Without its sound-data chunk the length is the COMM chunk's claim alone.
+juce::MemoryBlock aiffHeaderClaiming (int frames, int channels, int bits, bool withSoundData = true)
 {
     juce::MemoryOutputStream out;
     out.write ("FORM", 4);
-    out.writeIntBigEndian (4 + 8 + 18 + 8 + 8);
+    out.writeIntBigEndian (withSoundData ? 4 + 8 + 18 + 8 + 8 : 4 + 8 + 18);
     out.write ("AIFFCOMM", 8);
     out.writeIntBigEndian (18);
     out.writeShortBigEndian ((short) channels);
@@ -69,6 +69,8 @@ juce::MemoryBlock aiffHeaderClaiming (int frames, int channels, int bits)
     out.writeShortBigEndian ((short) bits);
     const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
     out.write (rate44100, sizeof (rate44100));
+    if (! withSoundData)
+        return out.getMemoryBlock();
     out.write ("SSND", 4);
     out.writeIntBigEndian (8 + frames * (channels * bits / 8));
     out.writeIntBigEndian (0); // offset
@@ -230,6 +232,8 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         { "3000 channels", wavHeaderClaiming (64, 3000, 16), 16 },   // frames wider than the reader's buffer
         { "65 channels", wavHeaderClaiming (64, 65, 16), 16 },
         { "AIFF of 4-bit samples", aiffHeaderClaiming (64, 1, 4), 16 },     // zero bytes per frame
+        { "AIFF of 4-bit samples, no sound data", aiffHeaderClaiming (64, 1, 4, false), 16 },
+        { "AIFF of 0-bit samples, no sound data", aiffHeaderClaiming (64, 1, 0, false), 16 },
         { "AIFF claiming one sample too many", aiffHeaderClaiming ((int) maxWavetableSamples + 1, 1, 16), 16 },
         { "AIFF of 30000-bit samples", aiffHeaderClaiming (64, 2, 30000), 16 },
         { "AIFF claiming a negative length", aiffHeaderClaiming (-64, 1, 16), 16 },
@@ -242,6 +246,12 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         ASSERT_TRUE (loadWavetableMemory (probe, header, "probe", 16));
         EXPECT_EQ (probe.frameCount, 4);
         EXPECT_EQ (probe.frames[3][15], 0.0f);
+    }
+    {
+        // Without sound data the reader reads from the file's start; the load still goes through.
+        WavetableSlot probe;
+        EXPECT_TRUE (loadWavetableMemory (probe, aiffHeaderClaiming (64, 1, 16, false), "probe", 16));
+        EXPECT_EQ (probe.frameCount, 4);
     }
 
     for (const auto& c : cases)
