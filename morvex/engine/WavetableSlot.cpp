@@ -1,6 +1,8 @@
 #include "WavetableSlot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -155,13 +157,59 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
 
 namespace
 {
+bool chunkIdAt (const juce::uint8* p, const char* id) { return std::memcmp (p, id, 4) == 0; }
+
+// Walks the chunks of a RIFF / RF64 (little-endian sizes) or FORM (big-endian sizes) file
+// from `first`, as the framework's readers walk them, and reports a metadata chunk that the
+// readers allocate at its claimed size before reading it ("bext", "smpl", "inst", "cue " in
+// WAV; "INST" in AIFF) when it claims more bytes than the file holds. The walk goes on past
+// where a reader would stop, so it sees at least every chunk the reader reads.
+bool claimsMoreThanTheFile (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
+{
+    static constexpr const char* wavIds[] = { "bext", "smpl", "inst", "INST", "cue " };
+    size_t p = first;
+    while (p + 8 <= size)
+    {
+        const auto* h = data + p;
+        const juce::uint32 length = bigEndian
+            ? (juce::uint32) juce::ByteOrder::bigEndianInt (h + 4)
+            : (juce::uint32) juce::ByteOrder::littleEndianInt (h + 4);
+        bool allocated = bigEndian && chunkIdAt (h, "INST");
+        for (const char* id : wavIds)
+            allocated = allocated || (! bigEndian && chunkIdAt (h, id));
+        if (allocated && (juce::uint64) length > (juce::uint64) (size - (p + 8)))
+            return true;
+
+        // WAV pads every chunk to an even length; AIFF pads where the chunk ends.
+        const juce::uint64 end = (juce::uint64) p + 8 + length;
+        p = (size_t) std::min<juce::uint64> (end + (end & 1), size);
+    }
+    return false;
+}
+
+// False for a WAV or AIFF file with a metadata chunk that claims more bytes than the file
+// holds: the framework's readers would allocate the claim (up to 4 GiB) before reading it.
+// Sound data running past the end is left to the readers, which read what is there.
+bool metadataChunksFit (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    const size_t size = bytes.getSize();
+    if (size < 12)
+        return true;
+    if (chunkIdAt (data, "RIFF") || chunkIdAt (data, "RF64"))
+        return ! claimsMoreThanTheFile (data, size, 12, false);
+    if (chunkIdAt (data, "FORM"))
+        return ! claimsMoreThanTheFile (data, size, 12, true);
+    return true;
+}
+
 // A reader over the bytes (which must outlive it) from the first basic format that accepts
 // them; with a file, only the formats that handle its extension are tried.
 std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormatManager& formats,
                                                                const juce::MemoryBlock& bytes,
                                                                const juce::File* file)
 {
-    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes)
+    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes || ! metadataChunksFit (bytes))
         return {};
 
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)

@@ -78,6 +78,49 @@ juce::MemoryBlock aiffHeaderClaiming (int frames, int channels, int bits, bool w
     return out.getMemoryBlock();
 }
 
+// A 64-sample, 16-bit mono WAV or AIFF of silence whose sound data is followed by a chunk
+// `id` that claims `claimed` bytes and holds `present` zero bytes; the outer size covers all.
+juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32 claimed, int present)
+{
+    const int dataBytes = 64 * 2;
+    juce::MemoryOutputStream out;
+    const auto size = [&] (juce::uint32 v) { aiff ? out.writeIntBigEndian ((int) v) : out.writeInt ((int) v); };
+    out.write (aiff ? "FORM" : "RIFF", 4);
+    size ((juce::uint32) (aiff ? 4 + 8 + 18 + 8 + 8 + dataBytes + 8 + present : 4 + 8 + 16 + 8 + dataBytes + 8 + present));
+    if (aiff)
+    {
+        out.write ("AIFFCOMM", 8);
+        out.writeIntBigEndian (18);
+        out.writeShortBigEndian (1);
+        out.writeIntBigEndian (64);
+        out.writeShortBigEndian (16);
+        const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+        out.write (rate44100, sizeof (rate44100));
+        out.write ("SSND", 4);
+        out.writeIntBigEndian (8 + dataBytes);
+        out.writeIntBigEndian (0);
+        out.writeIntBigEndian (0);
+    }
+    else
+    {
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);
+        out.writeShort (1);
+        out.writeInt (44100);
+        out.writeInt (44100 * 2);
+        out.writeShort (2);
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt (dataBytes);
+    }
+    out.writeRepeatedByte (0, (size_t) dataBytes);
+    out.write (id, 4);
+    size (claimed);
+    out.writeRepeatedByte (0, (size_t) present);
+    return out.getMemoryBlock();
+}
+
 // A reader that only claims a length; it counts the reads it is asked for.
 struct ClaimingReader : juce::AudioFormatReader
 {
@@ -237,6 +280,12 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         { "AIFF claiming one sample too many", aiffHeaderClaiming ((int) maxWavetableSamples + 1, 1, 16), 16 },
         { "AIFF of 30000-bit samples", aiffHeaderClaiming (64, 2, 30000), 16 },
         { "AIFF claiming a negative length", aiffHeaderClaiming (-64, 1, 16), 16 },
+        // Metadata chunks the framework's readers would allocate at their claimed size.
+        { "WAV smpl chunk claiming 4 GiB", fileWithTrailingChunk (false, "smpl", 0xffffff00u, 36), 16 },
+        { "WAV inst chunk claiming one byte too many", fileWithTrailingChunk (false, "inst", 8, 7), 16 },
+        { "WAV cue chunk claiming 4 GiB", fileWithTrailingChunk (false, "cue ", 0xfffffff0u, 4), 16 },
+        { "WAV bext chunk claiming 4 GiB", fileWithTrailingChunk (false, "bext", 0xfffffff0u, 0), 16 },
+        { "AIFF INST chunk claiming 4 GiB", fileWithTrailingChunk (true, "INST", 0xffffff00u, 20), 16 },
     };
 
     // The crafted headers are valid in themselves: with sane claims they load as silence.
@@ -246,6 +295,15 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         ASSERT_TRUE (loadWavetableMemory (probe, header, "probe", 16));
         EXPECT_EQ (probe.frameCount, 4);
         EXPECT_EQ (probe.frames[3][15], 0.0f);
+    }
+    // Metadata chunks that fit, and chunks the readers do not allocate, do not stand in the way.
+    for (const auto& file : { fileWithTrailingChunk (false, "smpl", 36, 36), fileWithTrailingChunk (false, "inst", 7, 7),
+                              fileWithTrailingChunk (false, "junk", 0xffffff00u, 4),
+                              fileWithTrailingChunk (true, "INST", 20, 20), fileWithTrailingChunk (true, "junk", 0xffffff00u, 4) })
+    {
+        WavetableSlot probe;
+        ASSERT_TRUE (loadWavetableMemory (probe, file, "probe", 16));
+        EXPECT_EQ (probe.frameCount, 4);
     }
     {
         // Without sound data the reader reads from the file's start; the load still goes through.
