@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest, then the
-# state-archive fuzzer for a bounded time. Tests that need a display run under xvfb-run.
-# MORVEX_FUZZ_SECONDS sets the fuzzing time (default 60; 0 skips it).
+# state-archive and wavetable-decode fuzzers for a bounded time. Tests that need a display
+# run under xvfb-run. MORVEX_FUZZ_SECONDS sets each fuzzer's time (default 60; 0 skips them).
 set -euo pipefail
 cd "$(dirname "$0")"
 

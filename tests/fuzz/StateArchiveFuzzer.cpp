@@ -10,36 +10,18 @@
 // With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment the binary writes a few valid
 // inputs of each kind into that folder and exits, so the corpus starts from real states.
 
+#include "FuzzSupport.h"
 #include "MorvexAudioProcessor.h"
 #include "StateSnapshot.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
 namespace
 {
-juce::MemoryBlock encodeFile (juce::AudioFormat& format, int samples, int channels, int bits, int seed = 0)
-{
-    juce::AudioBuffer<float> buffer (channels, samples);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < samples; ++i)
-            buffer.setSample (c, i, 0.5f * (float) std::sin (0.05 * (seed + 1) * (i + 7 * c)));
-
-    juce::MemoryBlock block;
-    {
-        auto* stream = new juce::MemoryOutputStream (block, false);
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream, 44100.0, (unsigned int) channels, bits, {}, 0));
-        if (writer == nullptr)
-        {
-            delete stream;
-            return {};
-        }
-        writer->writeFromAudioSampleBuffer (buffer, 0, samples);
-    }
-    return block;
-}
+using fuzz_support::check;
+using fuzz_support::encodeFile;
 
 juce::MemoryBlock encodeWav (int samples, int channels, int seed)
 {
@@ -57,18 +39,6 @@ void prepareBaseline (MorvexAudioProcessor& p)
 }
 
 using state_testing::Snapshot;
-
-[[noreturn]] void fail (const char* what)
-{
-    std::fprintf (stderr, "state archive invariant broken: %s\n", what);
-    std::abort();
-}
-
-void check (bool condition, const char* what)
-{
-    if (! condition)
-        fail (what);
-}
 
 bool within (float v, const juce::NormalisableRange<float>& r) { return std::isfinite (v) && v >= r.start && v <= r.end; }
 
@@ -149,9 +119,8 @@ juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
     }
 }
 
-void writeSeeds (const juce::File& folder)
+int writeSeeds (const juce::File& folder)
 {
-    folder.createDirectory();
     int count = 0;
     auto saveAs = [&] (InputKind kind, const juce::MemoryBlock& b)
     {
@@ -235,17 +204,13 @@ void writeSeeds (const juce::File& folder)
     saveAs (slotFile, encodeFile (aiff, 64, 1, 16));
     saveAs (slotFile, encodeFile (flac, 96, 1, 16));
     saveAs (slotFile, encodeFile (ogg, 256, 1, 16));
-    std::printf ("wrote %d seed inputs to %s\n", count, folder.getFullPathName().toRawUTF8());
+    return count;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    if (const char* seeds = std::getenv ("MORVEX_FUZZ_WRITE_SEEDS"))
-    {
-        writeSeeds (juce::File (juce::String (juce::CharPointer_UTF8 (seeds))));
-        std::exit (0);
-    }
+    fuzz_support::writeSeedsIfAsked (writeSeeds);
     return 0;
 }
 

@@ -1,0 +1,115 @@
+// libFuzzer target for wavetable decoding: every input is an audio file handed to
+// loadWavetableMemory over a slot that already holds a table. Much faster per input than the
+// state-archive target, so mutations reach deep into the framework's readers. Besides
+// crashes it checks the loader's promises: a refused file leaves the slot as it was; an
+// accepted one fills it with whole frames of the clamped cycle size, every sample finite,
+// within -1 .. 1 and on the 16-bit grid, and the slot keeps the file's bytes.
+//
+// The first byte of an input picks the requested cycle size; the rest is the file.
+//
+// With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment the binary writes small files of
+// every basic format into that folder and exits, so the corpus starts from real files.
+
+#include "FuzzSupport.h"
+#include "WavetableSlot.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace
+{
+using fuzz_support::check;
+
+constexpr std::array<int, 8> cycleSizes { 0, 16, 17, 32, 64, 100, 256, 2048 };
+
+void loadBaseline (WavetableSlot& slot)
+{
+    static const auto bytes = []
+    {
+        juce::WavAudioFormat wav;
+        return fuzz_support::encodeFile (wav, 128, 1, 16);
+    }();
+    check (loadWavetableMemory (slot, bytes, "base.wav", 64), "the baseline table did not load");
+}
+
+bool onSixteenBitGrid (float v)
+{
+    const double steps = (double) v * 32767.0;
+    return std::abs (steps - std::round (steps)) < 1.0e-3;
+}
+
+int writeSeeds (const juce::File& folder)
+{
+    int count = 0;
+    auto save = [&] (std::uint8_t cycleIndex, const juce::MemoryBlock& file)
+    {
+        if (file.isEmpty())
+            return;
+        juce::MemoryBlock input (&cycleIndex, 1);
+        input.append (file.getData(), file.getSize());
+        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
+    };
+
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    for (int bits : { 8, 16, 24, 32 })
+    {
+        save (1, fuzz_support::encodeFile (wav, 64, 1, bits));
+        save (3, fuzz_support::encodeFile (wav, 96, 2, bits, 1));
+        save (1, fuzz_support::encodeFile (aiff, 64, 1, bits));
+        save (2, fuzz_support::encodeFile (aiff, 70, 2, bits, 2));
+    }
+    save (1, fuzz_support::encodeFile (flac, 96, 1, 16));
+    save (4, fuzz_support::encodeFile (flac, 300, 2, 24, 3));
+    save (6, fuzz_support::encodeFile (ogg, 512, 1, 16));
+    return count;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    fuzz_support::writeSeedsIfAsked (writeSeeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int requestedCycle = cycleSizes[data[0] % cycleSizes.size()];
+    const juce::MemoryBlock file (data + 1, size - 1);
+
+    WavetableSlot slot;
+    loadBaseline (slot);
+    const auto framesBefore = slot.frames;
+    const auto bytesBefore = slot.fileData;
+    const auto nameBefore = slot.fileName;
+
+    if (! loadWavetableMemory (slot, file, "fuzz.wav", requestedCycle))
+    {
+        check (slot.loaded && slot.frames == framesBefore && slot.fileData == bytesBefore
+                   && slot.fileName == nameBefore && slot.frameCount == (int) framesBefore.size(),
+               "a refused file changed the slot");
+        return 0;
+    }
+
+    check (slot.loaded, "an accepted file left the slot unloaded");
+    check (slot.fileData == file, "the slot does not keep the file's bytes");
+    check (slot.fileName == "fuzz.wav", "the slot does not carry the file's name");
+    const int wantedCycle = requestedCycle < 16 ? 16 : requestedCycle;
+    check (slot.cycleSize >= 16 && slot.cycleSize <= wantedCycle, "cycle size outside 16 .. the request");
+    check (slot.frameCount >= 1 && slot.frameCount == (int) slot.frames.size(), "frame count does not match the frames");
+    check ((juce::int64) slot.frameCount * slot.cycleSize <= maxWavetableSamples, "more samples than the limit");
+    for (const auto& frame : slot.frames)
+    {
+        check ((int) frame.size() == slot.cycleSize, "a frame is not one cycle long");
+        for (float v : frame)
+            check (std::isfinite (v) && v >= -1.0f && v <= 1.0f && onSixteenBitGrid (v),
+                   "a sample is not finite, within -1 .. 1 and on the 16-bit grid");
+    }
+    return 0;
+}
