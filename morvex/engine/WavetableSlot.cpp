@@ -160,11 +160,17 @@ namespace
 bool chunkIdAt (const juce::uint8* p, const char* id) { return std::memcmp (p, id, 4) == 0; }
 
 // Walks the chunks of a RIFF / RF64 (little-endian sizes) or FORM (big-endian sizes) file
-// from `first`, as the framework's readers walk them, and reports a metadata chunk that the
-// readers allocate at its claimed size before reading it ("bext", "smpl", "inst", "cue " in
-// WAV; "INST" in AIFF) when it claims more bytes than the file holds. The walk goes on past
-// where a reader would stop, so it sees at least every chunk the reader reads.
-bool claimsMoreThanTheFile (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
+// from `first`, as the framework's readers walk them, and reports a chunk the readers
+// mishandle:
+// - a metadata chunk that they allocate at its claimed size before reading it ("bext",
+//   "smpl", "inst", "cue " in WAV; "INST" in AIFF), when it claims more bytes than the file
+//   holds;
+// - a WAV format chunk claiming more than 64 bits per sample, for which the WAV reader takes
+//   the frame size from the byte rate instead, so that a frame can outgrow its read buffer
+//   and a read never finishes.
+// The walk goes on past where a reader would stop, so it sees at least every chunk the
+// reader reads.
+bool hasMishandledChunk (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
 {
     static constexpr const char* wavIds[] = { "bext", "smpl", "inst", "INST", "cue " };
     size_t p = first;
@@ -179,6 +185,9 @@ bool claimsMoreThanTheFile (const juce::uint8* data, size_t size, size_t first, 
             allocated = allocated || (! bigEndian && chunkIdAt (h, id));
         if (allocated && (juce::uint64) length > (juce::uint64) (size - (p + 8)))
             return true;
+        if (! bigEndian && chunkIdAt (h, "fmt ") && p + 8 + 16 <= size
+            && juce::ByteOrder::littleEndianShort (h + 8 + 14) > 64)
+            return true;
 
         // WAV pads every chunk to an even length; AIFF pads where the chunk ends.
         const juce::uint64 end = (juce::uint64) p + 8 + length;
@@ -187,19 +196,20 @@ bool claimsMoreThanTheFile (const juce::uint8* data, size_t size, size_t first, 
     return false;
 }
 
-// False for a WAV or AIFF file with a metadata chunk that claims more bytes than the file
-// holds: the framework's readers would allocate the claim (up to 4 GiB) before reading it.
-// Sound data running past the end is left to the readers, which read what is there.
-bool metadataChunksFit (const juce::MemoryBlock& bytes)
+// False for a WAV or AIFF file with a chunk the framework's readers mishandle (above): a
+// metadata chunk claiming more bytes than the file holds, which they would allocate (up to
+// 4 GiB), or a WAV format chunk of more than 64 bits per sample. Sound data running past the
+// end is left to the readers, which read what is there.
+bool chunksAreSafe (const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
     const size_t size = bytes.getSize();
     if (size < 12)
         return true;
     if (chunkIdAt (data, "RIFF") || chunkIdAt (data, "RF64"))
-        return ! claimsMoreThanTheFile (data, size, 12, false);
+        return ! hasMishandledChunk (data, size, 12, false);
     if (chunkIdAt (data, "FORM"))
-        return ! claimsMoreThanTheFile (data, size, 12, true);
+        return ! hasMishandledChunk (data, size, 12, true);
     return true;
 }
 
@@ -209,7 +219,7 @@ std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormat
                                                                const juce::MemoryBlock& bytes,
                                                                const juce::File* file)
 {
-    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes || ! metadataChunksFit (bytes))
+    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes || ! chunksAreSafe (bytes))
         return {};
 
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)

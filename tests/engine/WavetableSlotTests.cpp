@@ -121,6 +121,39 @@ juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32
     return out.getMemoryBlock();
 }
 
+// A mono PCM WAV whose format chunk holds the given bits-per-sample field, sample rate and
+// byte rate, with `dataBytes` zero bytes of sound data. As RF64, the data size is taken from
+// the ds64 chunk instead: `rf64DataBytes`.
+juce::MemoryBlock wavWithFormat (int bitsField, int rate, int bytesPerSecond, int dataBytes, juce::int64 rf64DataBytes = -1)
+{
+    const bool rf64 = rf64DataBytes >= 0;
+    juce::MemoryOutputStream out;
+    out.write (rf64 ? "RF64" : "RIFF", 4);
+    out.writeInt (rf64 ? -1 : 4 + 8 + 16 + 8 + dataBytes);
+    out.write ("WAVE", 4);
+    if (rf64)
+    {
+        out.write ("ds64", 4);
+        out.writeInt (28);
+        out.writeInt64 (4 + 8 + 28 + 8 + 16 + 8 + dataBytes);
+        out.writeInt64 (rf64DataBytes);
+        out.writeInt64 (0);
+        out.writeInt (0);
+    }
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort (1);
+    out.writeInt (rate);
+    out.writeInt (bytesPerSecond);
+    out.writeShort (2);
+    out.writeShort ((short) bitsField);
+    out.write ("data", 4);
+    out.writeInt (rf64 ? -1 : dataBytes);
+    out.writeRepeatedByte (0, (size_t) dataBytes);
+    return out.getMemoryBlock();
+}
+
 // A reader that only claims a length; it counts the reads it is asked for.
 struct ClaimingReader : juce::AudioFormatReader
 {
@@ -286,6 +319,10 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         { "WAV cue chunk claiming 4 GiB", fileWithTrailingChunk (false, "cue ", 0xfffffff0u, 4), 16 },
         { "WAV bext chunk claiming 4 GiB", fileWithTrailingChunk (false, "bext", 0xfffffff0u, 0), 16 },
         { "AIFF INST chunk claiming 4 GiB", fileWithTrailingChunk (true, "INST", 0xffffff00u, 20), 16 },
+        // Over 64 bits the WAV reader takes the frame from the byte rate: 16-bit frames here,
+        // and in the RF64 file frames of 2^29 + 2 bytes, which a read never gets through.
+        { "WAV format chunk of 65 bits", wavWithFormat (65, 44100, 88200, 128), 16 },
+        { "RF64 format chunk of 65 bits, 512 MiB frames", wavWithFormat (65, 1, 536870914, 64, 536870914LL * 64), 16 },
     };
 
     // The crafted headers are valid in themselves: with sane claims they load as silence.
@@ -297,7 +334,8 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         EXPECT_EQ (probe.frames[3][15], 0.0f);
     }
     // Metadata chunks that fit, and chunks the readers do not allocate, do not stand in the way.
-    for (const auto& file : { fileWithTrailingChunk (false, "smpl", 36, 36), fileWithTrailingChunk (false, "inst", 7, 7),
+    for (const auto& file : { wavWithFormat (16, 44100, 88200, 128), wavWithFormat (16, 44100, 88200, 128, 128),
+                              fileWithTrailingChunk (false, "smpl", 36, 36), fileWithTrailingChunk (false, "inst", 7, 7),
                               fileWithTrailingChunk (false, "junk", 0xffffff00u, 4),
                               fileWithTrailingChunk (true, "INST", 20, 20), fileWithTrailingChunk (true, "junk", 0xffffff00u, 4) })
     {
