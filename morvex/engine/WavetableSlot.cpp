@@ -159,20 +159,30 @@ namespace
 {
 bool chunkIdAt (const juce::uint8* p, const char* id) { return std::memcmp (p, id, 4) == 0; }
 
+// What the chunk walk below finds in a WAV or AIFF file.
+struct ChunkScan
+{
+    bool mishandled = false;        // a chunk the framework's readers mishandle
+    std::vector<size_t> xmlChunks;  // offsets of the WAV "iXML" and "axml" chunks with contents
+};
+
 // Walks the chunks of a RIFF / RF64 (little-endian sizes) or FORM (big-endian sizes) file
-// from `first`, as the framework's readers walk them, and reports a chunk the readers
-// mishandle:
-// - a metadata chunk that they allocate at its claimed size before reading it ("bext",
-//   "smpl", "inst", "cue " in WAV; "INST" in AIFF), when it claims more bytes than the file
-//   holds;
+// from `first`, as the framework's readers walk them. A chunk the readers mishandle is:
+// - a metadata chunk that claims more bytes than the file holds, of the kinds the readers
+//   allocate at their claimed size before reading them ("bext", "smpl", "inst", "cue " in
+//   WAV; "INST" in AIFF) or, for a WAV "LIST" of cue texts ("adtl"), loop over until the
+//   claimed end, which they never reach;
 // - a WAV format chunk claiming more than 64 bits per sample, for which the WAV reader takes
 //   the frame size from the byte rate instead, so that a frame can outgrow its read buffer
 //   and a read never finishes.
+// The WAV reader parses "iXML" and "axml" chunks as XML from their raw bytes, and its parser
+// reads past the end of text that is not valid UTF-8; those chunks are listed to be hidden.
 // The walk goes on past where a reader would stop, so it sees at least every chunk the
 // reader reads.
-bool hasMishandledChunk (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
+ChunkScan scanChunks (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
 {
     static constexpr const char* wavIds[] = { "bext", "smpl", "inst", "INST", "cue " };
+    ChunkScan scan;
     size_t p = first;
     while (p + 8 <= size)
     {
@@ -180,47 +190,62 @@ bool hasMishandledChunk (const juce::uint8* data, size_t size, size_t first, boo
         const juce::uint32 length = bigEndian
             ? (juce::uint32) juce::ByteOrder::bigEndianInt (h + 4)
             : (juce::uint32) juce::ByteOrder::littleEndianInt (h + 4);
-        bool allocated = bigEndian && chunkIdAt (h, "INST");
+        bool mustFit = bigEndian ? chunkIdAt (h, "INST")
+                                 : chunkIdAt (h, "LIST") && p + 12 <= size && chunkIdAt (h + 8, "adtl");
         for (const char* id : wavIds)
-            allocated = allocated || (! bigEndian && chunkIdAt (h, id));
-        if (allocated && (juce::uint64) length > (juce::uint64) (size - (p + 8)))
-            return true;
-        if (! bigEndian && chunkIdAt (h, "fmt ") && p + 8 + 16 <= size
-            && juce::ByteOrder::littleEndianShort (h + 8 + 14) > 64)
-            return true;
+            mustFit = mustFit || (! bigEndian && chunkIdAt (h, id));
+        if ((mustFit && (juce::uint64) length > (juce::uint64) (size - (p + 8)))
+            || (! bigEndian && chunkIdAt (h, "fmt ") && p + 8 + 16 <= size
+                && juce::ByteOrder::littleEndianShort (h + 8 + 14) > 64))
+        {
+            scan.mishandled = true;
+            return scan;
+        }
+        // An empty chunk keeps its name: the reader stops at an empty chunk it does not know.
+        if (! bigEndian && length > 0 && (chunkIdAt (h, "iXML") || chunkIdAt (h, "axml")))
+            scan.xmlChunks.push_back (p);
 
         // WAV pads every chunk to an even length; AIFF pads where the chunk ends.
         const juce::uint64 end = (juce::uint64) p + 8 + length;
         p = (size_t) std::min<juce::uint64> (end + (end & 1), size);
     }
-    return false;
+    return scan;
 }
 
-// False for a WAV or AIFF file with a chunk the framework's readers mishandle (above): a
-// metadata chunk claiming more bytes than the file holds, which they would allocate (up to
-// 4 GiB), or a WAV format chunk of more than 64 bits per sample. Sound data running past the
-// end is left to the readers, which read what is there.
-bool chunksAreSafe (const juce::MemoryBlock& bytes)
+ChunkScan scanChunks (const juce::MemoryBlock& bytes)
 {
     const auto* data = static_cast<const juce::uint8*> (bytes.getData());
     const size_t size = bytes.getSize();
-    if (size < 12)
-        return true;
-    if (chunkIdAt (data, "RIFF") || chunkIdAt (data, "RF64"))
-        return ! hasMishandledChunk (data, size, 12, false);
-    if (chunkIdAt (data, "FORM"))
-        return ! hasMishandledChunk (data, size, 12, true);
-    return true;
+    if (size >= 12 && (chunkIdAt (data, "RIFF") || chunkIdAt (data, "RF64")))
+        return scanChunks (data, size, 12, false);
+    if (size >= 12 && chunkIdAt (data, "FORM"))
+        return scanChunks (data, size, 12, true);
+    return {};
 }
 
 // A reader over the bytes (which must outlive it) from the first basic format that accepts
-// them; with a file, only the formats that handle its extension are tried.
+// them; with a file, only the formats that handle its extension are tried. A WAV or AIFF file
+// with a chunk the readers mishandle (above) is refused; sound data running past the end is
+// left to the readers, which read what is there. The wavetable needs no metadata, so a file
+// with XML chunks is read from a copy in which they are renamed "JUNK", which the reader
+// skips; the slot still keeps the bytes as they came.
 std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormatManager& formats,
                                                                const juce::MemoryBlock& bytes,
                                                                const juce::File* file)
 {
-    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes || ! chunksAreSafe (bytes))
+    if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes)
         return {};
+    const auto scan = scanChunks (bytes);
+    if (scan.mishandled)
+        return {};
+
+    juce::MemoryBlock readable;
+    if (! scan.xmlChunks.empty())
+    {
+        readable = bytes;
+        for (const size_t at : scan.xmlChunks)
+            std::memcpy (static_cast<char*> (readable.getData()) + at, "JUNK", 4);
+    }
 
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
     {
@@ -228,7 +253,9 @@ std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormat
         if (file != nullptr && ! format->canHandleFile (*file))
             continue;
 
-        auto stream = std::make_unique<juce::MemoryInputStream> (bytes, false);
+        // Over the copy, the stream keeps its own, since the reader outlives this call.
+        auto stream = scan.xmlChunks.empty() ? std::make_unique<juce::MemoryInputStream> (bytes, false)
+                                             : std::make_unique<juce::MemoryInputStream> (readable, true);
         if (auto* reader = format->createReaderFor (stream.get(), false))
         {
             stream.release(); // now owned by the reader

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <thread>
 
 using testing_support::AudioFileKind;
@@ -79,8 +80,10 @@ juce::MemoryBlock aiffHeaderClaiming (int frames, int channels, int bits, bool w
 }
 
 // A 64-sample, 16-bit mono WAV or AIFF of silence whose sound data is followed by a chunk
-// `id` that claims `claimed` bytes and holds `present` zero bytes; the outer size covers all.
-juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32 claimed, int present)
+// `id` that claims `claimed` bytes and holds `present` bytes: `head` (a list type, say),
+// then zeros. The outer size covers all.
+juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32 claimed, int present,
+                                         const std::string& head = {})
 {
     const int dataBytes = 64 * 2;
     juce::MemoryOutputStream out;
@@ -117,7 +120,8 @@ juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32
     out.writeRepeatedByte (0, (size_t) dataBytes);
     out.write (id, 4);
     size (claimed);
-    out.writeRepeatedByte (0, (size_t) present);
+    out.write (head.data(), head.size());
+    out.writeRepeatedByte (0, (size_t) present - head.size());
     return out.getMemoryBlock();
 }
 
@@ -319,6 +323,7 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         { "WAV cue chunk claiming 4 GiB", fileWithTrailingChunk (false, "cue ", 0xfffffff0u, 4), 16 },
         { "WAV bext chunk claiming 4 GiB", fileWithTrailingChunk (false, "bext", 0xfffffff0u, 0), 16 },
         { "AIFF INST chunk claiming 4 GiB", fileWithTrailingChunk (true, "INST", 0xffffff00u, 20), 16 },
+        { "WAV cue-text LIST claiming 4 GiB", fileWithTrailingChunk (false, "LIST", 0xffffff00u, 4, "adtl"), 16 },
         // Over 64 bits the WAV reader takes the frame from the byte rate: 16-bit frames here,
         // and in the RF64 file frames of 2^29 + 2 bytes, which a read never gets through.
         { "WAV format chunk of 65 bits", wavWithFormat (65, 44100, 88200, 128), 16 },
@@ -337,11 +342,25 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
     for (const auto& file : { wavWithFormat (16, 44100, 88200, 128), wavWithFormat (16, 44100, 88200, 128, 128),
                               fileWithTrailingChunk (false, "smpl", 36, 36), fileWithTrailingChunk (false, "inst", 7, 7),
                               fileWithTrailingChunk (false, "junk", 0xffffff00u, 4),
+                              fileWithTrailingChunk (false, "LIST", 0xffffff00u, 4, "INFO"),
+                              fileWithTrailingChunk (false, "LIST", 12, 12, "adtl"),
                               fileWithTrailingChunk (true, "INST", 20, 20), fileWithTrailingChunk (true, "junk", 0xffffff00u, 4) })
     {
         WavetableSlot probe;
         ASSERT_TRUE (loadWavetableMemory (probe, file, "probe", 16));
         EXPECT_EQ (probe.frameCount, 4);
+    }
+    // The reader parses XML chunks from their raw bytes, reading past the end of text that is
+    // not UTF-8 (here ending in half a character); the loader hides them from it, so the file
+    // loads, and the slot keeps the bytes as they came.
+    for (const char* id : { "iXML", "axml" })
+    {
+        SCOPED_TRACE (id);
+        const auto file = fileWithTrailingChunk (false, id, 5, 5, "\xca\xca<0\xca");
+        WavetableSlot probe;
+        ASSERT_TRUE (loadWavetableMemory (probe, file, "probe", 16));
+        EXPECT_EQ (probe.frameCount, 4);
+        EXPECT_EQ (probe.fileData, file);
     }
     {
         // Without sound data the reader reads from the file's start; the load still goes through.

@@ -63,6 +63,21 @@ int writeSeeds (const juce::File& folder)
         save (1, fuzz_support::encodeFile (aiff, 64, 1, bits));
         save (2, fuzz_support::encodeFile (aiff, 70, 2, bits, 2));
     }
+    // WAV files with a trailing XML chunk of text that is not UTF-8, which the framework's
+    // parser would read past the end of.
+    for (const char* id : { "iXML", "axml" })
+    {
+        auto file = fuzz_support::encodeFile (wav, 64, 1, 16);
+        const char text[] = "\xca\xca<0\xca";
+        const auto length = (juce::uint32) (sizeof (text) - 1);
+        file.append (id, 4);
+        const juce::uint32 littleEndianLength = juce::ByteOrder::swapIfBigEndian (length);
+        file.append (&littleEndianLength, 4);
+        file.append (text, length);
+        const juce::uint32 riffSize = juce::ByteOrder::swapIfBigEndian ((juce::uint32) file.getSize() - 8);
+        file.copyFrom (&riffSize, 4, 4);
+        save (1, file);
+    }
     save (1, fuzz_support::encodeFile (flac, 96, 1, 16));
     save (4, fuzz_support::encodeFile (flac, 300, 2, 24, 3));
     save (6, fuzz_support::encodeFile (ogg, 512, 1, 16));
