@@ -162,8 +162,8 @@ bool chunkIdAt (const juce::uint8* p, const char* id) { return std::memcmp (p, i
 // What the chunk walk below finds in a WAV or AIFF file.
 struct ChunkScan
 {
-    bool mishandled = false;        // a chunk the framework's readers mishandle
-    std::vector<size_t> xmlChunks;  // offsets of the WAV "iXML" and "axml" chunks with contents
+    bool mishandled = false;     // a chunk the framework's readers mishandle
+    std::vector<size_t> hidden;  // offsets of the metadata chunks with contents
 };
 
 // Walks the chunks of a RIFF / RF64 (little-endian sizes) or FORM (big-endian sizes) file
@@ -175,8 +175,10 @@ struct ChunkScan
 // - a WAV format chunk claiming more than 64 bits per sample, for which the WAV reader takes
 //   the frame size from the byte rate instead, so that a frame can outgrow its read buffer
 //   and a read never finishes.
-// The WAV reader parses "iXML" and "axml" chunks as XML from their raw bytes, and its parser
-// reads past the end of text that is not valid UTF-8; those chunks are listed to be hidden.
+// Every other chunk than the format, size and sound-data chunks is metadata, which a
+// wavetable does not use and the readers handle badly in more ways: XML parsed from raw bytes
+// read past the end of text that is not UTF-8, and cue and marker lists become millions of
+// metadata strings. Those with contents are listed to be hidden from the reader.
 // The walk goes on past where a reader would stop, so it sees at least every chunk the
 // reader reads.
 ChunkScan scanChunks (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
@@ -201,9 +203,12 @@ ChunkScan scanChunks (const juce::uint8* data, size_t size, size_t first, bool b
             scan.mishandled = true;
             return scan;
         }
-        // An empty chunk keeps its name: the reader stops at an empty chunk it does not know.
-        if (! bigEndian && length > 0 && (chunkIdAt (h, "iXML") || chunkIdAt (h, "axml")))
-            scan.xmlChunks.push_back (p);
+
+        const bool needed = bigEndian ? chunkIdAt (h, "COMM") || chunkIdAt (h, "SSND") || chunkIdAt (h, "FVER")
+                                      : chunkIdAt (h, "fmt ") || chunkIdAt (h, "data") || chunkIdAt (h, "ds64");
+        // An empty chunk keeps its name: the WAV reader stops at an empty chunk it does not know.
+        if (! needed && length > 0)
+            scan.hidden.push_back (p);
 
         // WAV pads every chunk to an even length; AIFF pads where the chunk ends.
         const juce::uint64 end = (juce::uint64) p + 8 + length;
@@ -226,12 +231,13 @@ ChunkScan scanChunks (const juce::MemoryBlock& bytes)
 // A reader over the bytes (which must outlive it) from the first basic format that accepts
 // them; with a file, only the formats that handle its extension are tried. A WAV or AIFF file
 // with a chunk the readers mishandle (above) is refused; sound data running past the end is
-// left to the readers, which read what is there. The wavetable needs no metadata, so a file
-// with XML chunks is read from a copy in which they are renamed "JUNK", which the reader
-// skips; the slot still keeps the bytes as they came.
+// left to the readers, which read what is there. A file with metadata chunks is read from
+// `readable`, a copy in which they are renamed "JUNK", which the readers skip (so it must
+// outlive the reader too); the slot still keeps the bytes as they came.
 std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormatManager& formats,
                                                                const juce::MemoryBlock& bytes,
-                                                               const juce::File* file)
+                                                               const juce::File* file,
+                                                               juce::MemoryBlock& readable)
 {
     if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes)
         return {};
@@ -239,12 +245,13 @@ std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormat
     if (scan.mishandled)
         return {};
 
-    juce::MemoryBlock readable;
-    if (! scan.xmlChunks.empty())
+    const juce::MemoryBlock* source = &bytes;
+    if (! scan.hidden.empty())
     {
         readable = bytes;
-        for (const size_t at : scan.xmlChunks)
+        for (const size_t at : scan.hidden)
             std::memcpy (static_cast<char*> (readable.getData()) + at, "JUNK", 4);
+        source = &readable;
     }
 
     for (int i = 0; i < formats.getNumKnownFormats(); ++i)
@@ -253,9 +260,7 @@ std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormat
         if (file != nullptr && ! format->canHandleFile (*file))
             continue;
 
-        // Over the copy, the stream keeps its own, since the reader outlives this call.
-        auto stream = scan.xmlChunks.empty() ? std::make_unique<juce::MemoryInputStream> (bytes, false)
-                                             : std::make_unique<juce::MemoryInputStream> (readable, true);
+        auto stream = std::make_unique<juce::MemoryInputStream> (*source, false);
         if (auto* reader = format->createReaderFor (stream.get(), false))
         {
             stream.release(); // now owned by the reader
@@ -274,11 +279,12 @@ bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSi
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    auto reader = createReaderForBytes (formats, data, &file);
+    juce::MemoryBlock readable;
+    auto reader = createReaderForBytes (formats, data, &file, readable);
     if (reader == nullptr)
         return false;
 
-    // Moving the block keeps its storage, which the reader streams from.
+    // Moving the block keeps its storage, which the reader may stream from.
     return decodeWavetableIntoSlot (slot, std::move (reader), std::move (data), file.getFileName(),
                                     file.getFullPathName(), cycleSize);
 }
@@ -287,7 +293,8 @@ bool loadWavetableMemory (WavetableSlot& slot, const juce::MemoryBlock& bytes, c
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    auto reader = createReaderForBytes (formats, bytes, nullptr);
+    juce::MemoryBlock readable;
+    auto reader = createReaderForBytes (formats, bytes, nullptr, readable);
     if (reader == nullptr)
         return false;
 

@@ -66,7 +66,9 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
 
 // Loads a file from disk: the format is chosen by its extension among the basic formats and
 // decoded from the bytes read, so the frames and the stored bytes always agree. Both loaders
-// refuse more than maxWavetableFileBytes.
+// refuse more than maxWavetableFileBytes, and WAV or AIFF files whose chunks the framework's
+// readers mishandle (metadata claiming more bytes than the file holds, WAV formats of more
+// than 64 bits); they read no metadata, hiding it from the readers.
 bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSize);
 
 // Loads a file held in memory (e.g. a state archive entry), trying every basic format in turn.

@@ -350,6 +350,17 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         ASSERT_TRUE (loadWavetableMemory (probe, file, "probe", 16));
         EXPECT_EQ (probe.frameCount, 4);
     }
+    // A marker chunk claiming 65535 markers, and an instrument chunk, ahead of the sound: the
+    // reader would make four metadata entries of each marker and gather them one by one, in
+    // time that grows with the square of their number. The loader hides them from it.
+    {
+        auto file = fileWithTrailingChunk (true, "MARK", 2, 2, std::string ("\xff\xff", 2));
+        WavetableSlot probe;
+        ASSERT_TRUE (loadWavetableMemory (probe, file, "probe", 16));
+        EXPECT_EQ (probe.frameCount, 4);
+        EXPECT_EQ (probe.fileData, file);
+    }
+
     // The reader parses XML chunks from their raw bytes, reading past the end of text that is
     // not UTF-8 (here ending in half a character); the loader hides them from it, so the file
     // loads, and the slot keeps the bytes as they came.
