@@ -228,16 +228,12 @@ ChunkScan scanChunks (const juce::MemoryBlock& bytes)
     return {};
 }
 
-// A reader over the bytes (which must outlive it) from the first basic format that accepts
-// them; with a file, only the formats that handle its extension are tried. A WAV or AIFF file
-// with a chunk the readers mishandle (above) is refused; sound data running past the end is
-// left to the readers, which read what is there. A file with metadata chunks is read from
-// `readable`, a copy in which they are renamed "JUNK", which the readers skip (so it must
-// outlive the reader too); the slot still keeps the bytes as they came.
-std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormatManager& formats,
-                                                               const juce::MemoryBlock& bytes,
-                                                               const juce::File* file,
-                                                               juce::MemoryBlock& readable)
+} // namespace
+
+std::unique_ptr<juce::AudioFormatReader> createWavetableReader (juce::AudioFormatManager& formats,
+                                                                const juce::MemoryBlock& bytes,
+                                                                const juce::File* file,
+                                                                juce::MemoryBlock& readable)
 {
     if (bytes.isEmpty() || (juce::int64) bytes.getSize() > maxWavetableFileBytes)
         return {};
@@ -269,7 +265,6 @@ std::unique_ptr<juce::AudioFormatReader> createReaderForBytes (juce::AudioFormat
     }
     return {};
 }
-} // namespace
 
 bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSize)
 {
@@ -280,7 +275,7 @@ bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSi
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     juce::MemoryBlock readable;
-    auto reader = createReaderForBytes (formats, data, &file, readable);
+    auto reader = createWavetableReader (formats, data, &file, readable);
     if (reader == nullptr)
         return false;
 
@@ -294,7 +289,7 @@ bool loadWavetableMemory (WavetableSlot& slot, const juce::MemoryBlock& bytes, c
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     juce::MemoryBlock readable;
-    auto reader = createReaderForBytes (formats, bytes, nullptr, readable);
+    auto reader = createWavetableReader (formats, bytes, nullptr, readable);
     if (reader == nullptr)
         return false;
 

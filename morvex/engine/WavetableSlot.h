@@ -64,11 +64,21 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
                               juce::MemoryBlock bytes, const juce::String& fileName,
                               const juce::String& fullPath, int requestedCycleSize);
 
+// A reader for the bytes of a wavetable file (which must outlive it) from the first format of
+// `formats` that accepts them; with a file, only the formats that handle its extension are
+// tried. Null for more than maxWavetableFileBytes, and for WAV or AIFF files whose chunks the
+// framework's readers mishandle: metadata claiming more bytes than the file holds, WAV formats
+// of more than 64 bits. Metadata is hidden from the readers: a file with metadata chunks is
+// read from `readable`, a copy in which they are renamed "JUNK" (so `readable` must outlive
+// the reader too).
+std::unique_ptr<juce::AudioFormatReader> createWavetableReader (juce::AudioFormatManager& formats,
+                                                                const juce::MemoryBlock& bytes,
+                                                                const juce::File* file,
+                                                                juce::MemoryBlock& readable);
+
 // Loads a file from disk: the format is chosen by its extension among the basic formats and
 // decoded from the bytes read, so the frames and the stored bytes always agree. Both loaders
-// refuse more than maxWavetableFileBytes, and WAV or AIFF files whose chunks the framework's
-// readers mishandle (metadata claiming more bytes than the file holds, WAV formats of more
-// than 64 bits); they read no metadata, hiding it from the readers.
+// take their reader from createWavetableReader.
 bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSize);
 
 // Loads a file held in memory (e.g. a state archive entry), trying every basic format in turn.

@@ -4,6 +4,7 @@
 #include "MorvexAudioProcessor.h"
 #include "TestWavetables.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -121,7 +122,7 @@ juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32
     out.write (id, 4);
     size (claimed);
     out.write (head.data(), head.size());
-    out.writeRepeatedByte (0, (size_t) present - head.size());
+    out.writeRepeatedByte (0, (size_t) std::max (0, present - (int) head.size()));
     return out.getMemoryBlock();
 }
 
@@ -350,17 +351,6 @@ TEST (WavetableDecode, FailedLoadsLeaveTheSlotAsItWas)
         ASSERT_TRUE (loadWavetableMemory (probe, file, "probe", 16));
         EXPECT_EQ (probe.frameCount, 4);
     }
-    // A marker chunk claiming 65535 markers, and an instrument chunk, ahead of the sound: the
-    // reader would make four metadata entries of each marker and gather them one by one, in
-    // time that grows with the square of their number. The loader hides them from it.
-    {
-        auto file = fileWithTrailingChunk (true, "MARK", 2, 2, std::string ("\xff\xff", 2));
-        WavetableSlot probe;
-        ASSERT_TRUE (loadWavetableMemory (probe, file, "probe", 16));
-        EXPECT_EQ (probe.frameCount, 4);
-        EXPECT_EQ (probe.fileData, file);
-    }
-
     // The reader parses XML chunks from their raw bytes, reading past the end of text that is
     // not UTF-8 (here ending in half a character); the loader hides them from it, so the file
     // loads, and the slot keeps the bytes as they came.
@@ -448,6 +438,39 @@ TEST (WavetableDecode, RefusesFilesLargerThanTheLimit)
     padded.setSize ((size_t) maxWavetableFileBytes);
     EXPECT_TRUE (loadWavetableMemory (slot, padded, "big.wav", 1000));
     EXPECT_EQ (slot.frameCount, 1);
+}
+
+TEST (WavetableDecode, ReadersSeeNoMetadata)
+{
+    // Markers, cue texts, an instrument and XML: the reader would turn each into metadata
+    // strings (65535 markers into four each, in time that grows with the square of their
+    // number). The files load, and the slot keeps the bytes as they came.
+    struct Case { const char* what; juce::MemoryBlock bytes; };
+    const Case cases[] = {
+        { "AIFF markers", fileWithTrailingChunk (true, "MARK", 2, 2, std::string ("\xff\xff", 2)) },
+        { "AIFF instrument", fileWithTrailingChunk (true, "INST", 20, 20) },
+        { "WAV cue texts", fileWithTrailingChunk (false, "LIST", 24, 24, std::string ("adtllabl\x08\0\0\0\1\0\0\0abc", 20)) },
+        { "WAV sampler", fileWithTrailingChunk (false, "smpl", 36, 36) },
+        { "WAV iXML", fileWithTrailingChunk (false, "iXML", 50, 50, "<BWFXML><ASWG><project>x</project></ASWG></BWFXML>") },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        juce::MemoryBlock readable;
+        const juce::MemoryBlock original (c.bytes);
+        auto reader = createWavetableReader (formats, c.bytes, nullptr, readable);
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->metadataValues.size(), 0) << reader->metadataValues.getDescription();
+        EXPECT_EQ (reader->lengthInSamples, 64);
+        EXPECT_EQ (c.bytes, original);
+
+        WavetableSlot slot;
+        ASSERT_TRUE (loadWavetableMemory (slot, c.bytes, "probe", 16));
+        EXPECT_EQ (slot.frameCount, 4);
+        EXPECT_EQ (slot.fileData, original);
+    }
 }
 
 TEST (WavetableDecode, LoadsEveryBasicFormatFromMemory)
