@@ -175,7 +175,7 @@ struct ChunkScan
 // - a WAV format chunk claiming more than 64 bits per sample, for which the WAV reader takes
 //   the frame size from the byte rate instead, so that a frame can outgrow its read buffer
 //   and a read never finishes.
-// Every other chunk than the format, size and sound-data chunks is metadata, which a
+// Every chunk but the format, size, version and sound-data ones is metadata, which a
 // wavetable does not use and the readers handle badly in more ways: XML parsed from raw bytes
 // read past the end of text that is not UTF-8, and cue and marker lists become millions of
 // metadata strings. Those with contents are listed to be hidden from the reader.
