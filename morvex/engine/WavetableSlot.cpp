@@ -163,7 +163,7 @@ bool chunkIdAt (const juce::uint8* p, const char* id) { return std::memcmp (p, i
 struct ChunkScan
 {
     bool mishandled = false;     // a chunk the framework's readers mishandle
-    std::vector<size_t> hidden;  // offsets of the metadata chunks with contents
+    std::vector<size_t> hidden;  // offsets of the metadata chunks to hide
 };
 
 // Walks the chunks of a RIFF / RF64 (little-endian sizes) or FORM (big-endian sizes) file
@@ -178,7 +178,7 @@ struct ChunkScan
 // Every chunk but the format, size, version and sound-data ones is metadata, which a
 // wavetable does not use and the readers handle badly in more ways: XML parsed from raw bytes
 // read past the end of text that is not UTF-8, and cue and marker lists become millions of
-// metadata strings. Those with contents are listed to be hidden from the reader.
+// metadata strings. Those are listed to be hidden from the reader.
 // The walk goes on past where a reader would stop, so it sees at least every chunk the
 // reader reads.
 ChunkScan scanChunks (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
@@ -206,8 +206,10 @@ ChunkScan scanChunks (const juce::uint8* data, size_t size, size_t first, bool b
 
         const bool needed = bigEndian ? chunkIdAt (h, "COMM") || chunkIdAt (h, "SSND") || chunkIdAt (h, "FVER")
                                       : chunkIdAt (h, "fmt ") || chunkIdAt (h, "data") || chunkIdAt (h, "ds64");
-        // An empty chunk keeps its name: the WAV reader stops at an empty chunk it does not know.
-        if (! needed && length > 0)
+        // The AIFF reader reads the fields of an empty metadata chunk from what follows it, so
+        // those are hidden too; an empty WAV chunk keeps its name, since the WAV reader stops
+        // at an empty chunk it does not know (and reads nothing of an empty one it knows).
+        if (! needed && (length > 0 || bigEndian))
             scan.hidden.push_back (p);
 
         // WAV pads every chunk to an even length; AIFF pads where the chunk ends.

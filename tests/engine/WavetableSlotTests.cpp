@@ -449,6 +449,9 @@ TEST (WavetableDecode, ReadersSeeNoMetadata)
     const Case cases[] = {
         { "AIFF markers", fileWithTrailingChunk (true, "MARK", 2, 2, std::string ("\xff\xff", 2)) },
         { "AIFF instrument", fileWithTrailingChunk (true, "INST", 20, 20) },
+        // Empty chunks whose fields the AIFF reader takes from the bytes after them.
+        { "AIFF empty markers", fileWithTrailingChunk (true, "MARK", 0, 2, std::string ("\0\2", 2)) },
+        { "AIFF empty category", fileWithTrailingChunk (true, "cate", 0, 8, std::string ("\0\0\0\0Rock", 8)) },
         { "WAV cue texts", fileWithTrailingChunk (false, "LIST", 24, 24, std::string ("adtllabl\x08\0\0\0\1\0\0\0abc", 20)) },
         { "WAV sampler", fileWithTrailingChunk (false, "smpl", 36, 36) },
         { "WAV iXML", fileWithTrailingChunk (false, "iXML", 50, 50, "<BWFXML><ASWG><project>x</project></ASWG></BWFXML>") },
