@@ -35,6 +35,31 @@ std::vector<float> stepSamples (int length)
 // 32-bit float WAV keeps sample values exact, so the decoder's own quantisation is visible.
 juce::MemoryBlock floatWav (const std::vector<float>& samples) { return encodeAudio ({ samples }, AudioFileKind::wav, 32); }
 
+// A PCM WAV format chunk.
+void writeFormatChunk (juce::MemoryOutputStream& out, int channels, int rate, int bytesPerSecond, int blockAlign, int bits)
+{
+    out.write ("fmt ", 4);
+    out.writeInt (16);
+    out.writeShort (1); // PCM
+    out.writeShort ((short) channels);
+    out.writeInt (rate);
+    out.writeInt (bytesPerSecond);
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bits);
+}
+
+// An AIFF common chunk at 44.1 kHz.
+void writeCommonChunk (juce::MemoryOutputStream& out, int channels, int frames, int bits)
+{
+    out.write ("COMM", 4);
+    out.writeIntBigEndian (18);
+    out.writeShortBigEndian ((short) channels);
+    out.writeIntBigEndian (frames);
+    out.writeShortBigEndian ((short) bits);
+    const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    out.write (rate44100, sizeof (rate44100));
+}
+
 // A WAV header (PCM) whose data chunk claims the given number of sample frames; none of
 // the data follows.
 juce::MemoryBlock wavHeaderClaiming (juce::uint32 samples, int channels = 1, int bits = 16)
@@ -44,14 +69,8 @@ juce::MemoryBlock wavHeaderClaiming (juce::uint32 samples, int channels = 1, int
     const juce::uint32 dataBytes = samples * bytesPerFrame;
     out.write ("RIFF", 4);
     out.writeInt ((int) (36u + dataBytes));
-    out.write ("WAVEfmt ", 8);
-    out.writeInt (16);
-    out.writeShort (1);                                // PCM
-    out.writeShort ((short) channels);
-    out.writeInt (44100);                              // sample rate
-    out.writeInt ((int) (44100u * bytesPerFrame));     // bytes per second
-    out.writeShort ((short) bytesPerFrame);
-    out.writeShort ((short) bits);
+    out.write ("WAVE", 4);
+    writeFormatChunk (out, channels, 44100, (int) (44100u * bytesPerFrame), (int) bytesPerFrame, bits);
     out.write ("data", 4);
     out.writeInt ((int) dataBytes);
     return out.getMemoryBlock();
@@ -64,13 +83,8 @@ juce::MemoryBlock aiffHeaderClaiming (int frames, int channels, int bits, bool w
     juce::MemoryOutputStream out;
     out.write ("FORM", 4);
     out.writeIntBigEndian (withSoundData ? 4 + 8 + 18 + 8 + 8 : 4 + 8 + 18);
-    out.write ("AIFFCOMM", 8);
-    out.writeIntBigEndian (18);
-    out.writeShortBigEndian ((short) channels);
-    out.writeIntBigEndian (frames);
-    out.writeShortBigEndian ((short) bits);
-    const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
-    out.write (rate44100, sizeof (rate44100));
+    out.write ("AIFF", 4);
+    writeCommonChunk (out, channels, frames, bits);
     if (! withSoundData)
         return out.getMemoryBlock();
     out.write ("SSND", 4);
@@ -93,13 +107,8 @@ juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32
     size ((juce::uint32) (aiff ? 4 + 8 + 18 + 8 + 8 + dataBytes + 8 + present : 4 + 8 + 16 + 8 + dataBytes + 8 + present));
     if (aiff)
     {
-        out.write ("AIFFCOMM", 8);
-        out.writeIntBigEndian (18);
-        out.writeShortBigEndian (1);
-        out.writeIntBigEndian (64);
-        out.writeShortBigEndian (16);
-        const unsigned char rate44100[10] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
-        out.write (rate44100, sizeof (rate44100));
+        out.write ("AIFF", 4);
+        writeCommonChunk (out, 1, 64, 16);
         out.write ("SSND", 4);
         out.writeIntBigEndian (8 + dataBytes);
         out.writeIntBigEndian (0);
@@ -107,14 +116,8 @@ juce::MemoryBlock fileWithTrailingChunk (bool aiff, const char* id, juce::uint32
     }
     else
     {
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort (1);
-        out.writeShort (1);
-        out.writeInt (44100);
-        out.writeInt (44100 * 2);
-        out.writeShort (2);
-        out.writeShort (16);
+        out.write ("WAVE", 4);
+        writeFormatChunk (out, 1, 44100, 44100 * 2, 2, 16);
         out.write ("data", 4);
         out.writeInt (dataBytes);
     }
@@ -145,14 +148,7 @@ juce::MemoryBlock wavWithFormat (int bitsField, int rate, int bytesPerSecond, in
         out.writeInt64 (0);
         out.writeInt (0);
     }
-    out.write ("fmt ", 4);
-    out.writeInt (16);
-    out.writeShort (1);
-    out.writeShort (1);
-    out.writeInt (rate);
-    out.writeInt (bytesPerSecond);
-    out.writeShort (2);
-    out.writeShort ((short) bitsField);
+    writeFormatChunk (out, 1, rate, bytesPerSecond, 2, bitsField);
     out.write ("data", 4);
     out.writeInt (rf64 ? -1 : dataBytes);
     out.writeRepeatedByte (0, (size_t) dataBytes);

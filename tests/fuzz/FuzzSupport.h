@@ -1,7 +1,7 @@
 #pragma once
 
-// What the fuzz targets share: their invariant checks, writing the seed corpus when asked,
-// and small audio files for the seeds (a few cycles of a sine in any basic format).
+// What the fuzz targets share: their invariant checks, writing the seed corpus when asked
+// (FuzzSupport.cpp), and small audio files for the seeds (a few cycles of a sine in any basic format).
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -22,19 +22,10 @@ inline void check (bool condition, const char* what)
     }
 }
 
-// With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment: writes the seeds there (the
-// writer returns how many) and exits.
-inline void writeSeedsIfAsked (int (*writeSeeds) (const juce::File&))
-{
-    if (const char* seeds = std::getenv ("MORVEX_FUZZ_WRITE_SEEDS"))
-    {
-        const juce::File folder { juce::String (juce::CharPointer_UTF8 (seeds)) };
-        folder.createDirectory();
-        const int count = writeSeeds (folder);
-        std::printf ("wrote %d seed inputs to %s\n", count, folder.getFullPathName().toRawUTF8());
-        std::exit (0);
-    }
-}
+// Each target's seed corpus: writes a few valid inputs into `folder` and returns how many.
+// With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment, the shared LLVMFuzzerInitialize
+// (FuzzSupport.cpp) calls it and exits.
+int writeSeeds (const juce::File& folder);
 
 inline juce::MemoryBlock encodeFile (juce::AudioFormat& format, int samples, int channels, int bits, int seed = 0)
 {

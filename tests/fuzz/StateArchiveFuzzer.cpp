@@ -119,7 +119,9 @@ juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
     }
 }
 
-int writeSeeds (const juce::File& folder)
+} // namespace
+
+int fuzz_support::writeSeeds (const juce::File& folder)
 {
     int count = 0;
     auto saveAs = [&] (InputKind kind, const juce::MemoryBlock& b)
@@ -205,13 +207,6 @@ int writeSeeds (const juce::File& folder)
     saveAs (slotFile, encodeFile (flac, 96, 1, 16));
     saveAs (slotFile, encodeFile (ogg, 256, 1, 16));
     return count;
-}
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    fuzz_support::writeSeedsIfAsked (writeSeeds);
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)

@@ -40,7 +40,9 @@ bool onSixteenBitGrid (float v)
     return std::abs (steps - std::round (steps)) < 1.0e-3;
 }
 
-int writeSeeds (const juce::File& folder)
+} // namespace
+
+int fuzz_support::writeSeeds (const juce::File& folder)
 {
     int count = 0;
     auto save = [&] (std::uint8_t cycleIndex, const juce::MemoryBlock& file)
@@ -82,13 +84,6 @@ int writeSeeds (const juce::File& folder)
     save (4, fuzz_support::encodeFile (flac, 300, 2, 24, 3));
     save (6, fuzz_support::encodeFile (ogg, 512, 1, 16));
     return count;
-}
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize (int*, char***)
-{
-    fuzz_support::writeSeedsIfAsked (writeSeeds);
-    return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
