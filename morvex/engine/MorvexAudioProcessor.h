@@ -316,9 +316,12 @@ private:
     float blockMacroX = 0.0f;
     int blockXDestination = 0;
     float blockFilterLfo = 0.0f;
-    // Display feeds collected during the block and published once at its end.
+    // Display feeds collected during the block and published once at its end. A feed's rank
+    // orders its writes as the renderers make them: 0 is unwritten, a lane voice on sample i
+    // ranks 2i + 2 and a voice rendered voice by voice after the lanes 2i + 3.
     std::array<float, numSlots> blockFramePosition {}, blockEvoPhase {};
-    std::array<bool, numSlots> blockDisplayWritten {};
+    std::array<int, numSlots> blockDisplayRank {};
+    int renderSampleIndex = 0; // the block's sample the voice-by-voice passes render
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvexAudioProcessor)
 };

@@ -264,7 +264,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         busBInsert[(size_t) k] = fxBusBValues[(size_t) k] == nullptr || (int) fxBusBValues[(size_t) k]->load() == 0;
     }
 
-    blockDisplayWritten.fill (false);
+    blockDisplayRank.fill (0);
     const bool noiseOn = noiseLevel > 0.0001f;
 
     {
@@ -285,6 +285,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 renderLaneSample (i, dryL, dryR, insL, insR, sendL, sendR);
             if (firstScalarVoice < numBlockVoices)
             {
+                renderSampleIndex = i;
                 // The voices the lanes leave (all of them in a block without lanes), in passes
                 // (what renderVoice does for one voice): every voice's own steps in voice
                 // order, then the oscillator reads, the gains and the filters, so that
@@ -344,7 +345,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        if (blockDisplayWritten[(size_t) slot])
+        if (blockDisplayRank[(size_t) slot] > 0)
         {
             framePositionDisplay[(size_t) slot].store (blockFramePosition[(size_t) slot], std::memory_order_relaxed);
             evoPhaseDisplay[(size_t) slot].store (blockEvoPhase[(size_t) slot], std::memory_order_relaxed);

@@ -136,6 +136,28 @@ Floats slewCurves (Floats value, Floats& slew, Ints& wrapped, Floats k, Ints ste
     return result;
 }
 
+// lfoShapeAt with its last result kept: layered voices of one note often share an LFO's
+// position and shape. The random shape draws on every call, so it is never kept.
+struct ShapeCache
+{
+    std::uint32_t position = 0;
+    int shape = -1;
+    float value = 0.0f;
+
+    float valueAt (float p, int s)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &p, sizeof bits);
+        if (s == shape && bits == position)
+            return value;
+        value = lfoShapeAt (p, s);
+        const bool drawn = s < lfoTriangle || s > lfoPositiveRamp;
+        shape = drawn ? -1 : s;
+        position = bits;
+        return value;
+    }
+};
+
 struct SourceValues
 {
     Floats lfo, steppedNoise, smoothNoise, pitchEnvelope, filterEnvelope, ampEnvelope;
@@ -646,15 +668,16 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
             std::memcpy (smooth, &g.smoothNoise, sizeof smooth);
             const auto generate = [&] (auto shapeOf, auto withJumps)
             {
+                ShapeCache evoCache, modCache;
                 for (int l = 0; l < g.count; ++l)
                 {
                     if (sounding[l] == 0)
                         continue;
-                    evoValues[l] = lfoShapeAt (evoLfoPosition[l], shapeOf (l));
+                    evoValues[l] = evoCache.valueAt (evoLfoPosition[l], shapeOf (l));
                     if (noiseWrapped[l])
                         stepped[l] = sharedRandomBipolar();
                     draws[l] = sharedRandomBipolar();
-                    modValues[l] = lfoShapeAt (modLfoPosition[l], shapeOf (l));
+                    modValues[l] = modCache.valueAt (modLfoPosition[l], shapeOf (l));
                     if constexpr (decltype (withJumps)::value)
                     {
                         smooth[l] += (draws[l] - smooth[l]) * g.noiseSmoothing[l];
@@ -733,21 +756,12 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
                 posB = snap ? lanes::round (posB * g.frameSnapSteps) / g.frameSnapSteps : posB;
             }
 
-            // 12. Display feeds
-            {
-                const Floats evoShownA = toFloats (g.evoA), evoShownB = clampUnit (toFloats (g.evoB));
-                for (int l = 0; l < g.count; ++l)
-                {
-                    if (sounding[l] == 0)
-                        continue;
-                    const auto slot = (size_t) (2 * g.sound[l]);
-                    blockFramePosition[slot] = posA[l];
-                    blockFramePosition[slot + 1] = posB[l];
-                    blockEvoPhase[slot] = evoShownA[l];
-                    blockEvoPhase[slot + 1] = evoShownB[l];
-                    blockDisplayWritten[slot] = blockDisplayWritten[slot + 1] = true;
-                }
-            }
+            // 12. Display feeds, kept per lane and published by finishLaneRender
+            g.shownPositionA = sounding ? posA : g.shownPositionA;
+            g.shownPositionB = sounding ? posB : g.shownPositionB;
+            g.shownEvoA = sounding ? toFloats (g.evoA) : g.shownEvoA;
+            g.shownEvoB = sounding ? clampUnit (toFloats (g.evoB)) : g.shownEvoB;
+            g.shownRank = sounding ? splat (2 * sampleIndex + 2) : g.shownRank;
 
             // 13-16. Phase steps of lanes whose pitch moves (with frame jumps, found above)
             if (g.anyMovingPitch && ! g.anyJump)
@@ -943,6 +957,18 @@ void MorvexAudioProcessor::finishLaneRender()
         const auto& g = laneGroups[(size_t) gi];
         for (int l = 0; l < g.count; ++l)
         {
+            // The display keeps the last write: a later sample, or on the same sample the later
+            // voice in voice order (the voice-by-voice ones come after every lane).
+            const auto slot = (size_t) (2 * g.sound[l]);
+            if (g.shownRank[l] > 0 && g.shownRank[l] >= blockDisplayRank[slot])
+            {
+                blockFramePosition[slot] = g.shownPositionA[l];
+                blockFramePosition[slot + 1] = g.shownPositionB[l];
+                blockEvoPhase[slot] = g.shownEvoA[l];
+                blockEvoPhase[slot + 1] = g.shownEvoB[l];
+                blockDisplayRank[slot] = blockDisplayRank[slot + 1] = g.shownRank[l];
+            }
+
             auto& voice = voices[(size_t) g.voice[l]];
             voice.active = g.active[l] != 0;
             EnvelopeState* envelopes[4] = { &voice.ampA, &voice.ampB, &voice.filterEnv, &voice.twEnv };

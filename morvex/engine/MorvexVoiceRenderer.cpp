@@ -451,7 +451,7 @@ bool MorvexAudioProcessor::beginVoiceSample (LayerVoice& voice, int voiceIndex, 
     blockFramePosition[(size_t) (2 * s + 1)] = posB;
     blockEvoPhase[(size_t) (2 * s)] = (float) voice.evoPhaseA;
     blockEvoPhase[(size_t) (2 * s + 1)] = clampUnit ((float) voice.evoPhaseB);
-    blockDisplayWritten[(size_t) (2 * s)] = blockDisplayWritten[(size_t) (2 * s + 1)] = true;
+    blockDisplayRank[(size_t) (2 * s)] = blockDisplayRank[(size_t) (2 * s + 1)] = 2 * renderSampleIndex + 3;
 
     // 13-16. Glide and frequencies; steady voices use the block's phase steps.
     PhaseIncrements steps { vc.incrementA, vc.incrementB };

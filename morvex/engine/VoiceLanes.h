@@ -399,6 +399,9 @@ struct alignas (64) VoiceGroup
     Floats slewA {}, slewB {};
     Doubles phaseA {}, phaseB {};
     Floats jumpOffset {};
+    // The display feeds of each lane's last sounding sample, and that sample's rank.
+    Floats shownPositionA {}, shownPositionB {}, shownEvoA {}, shownEvoB {};
+    Ints shownRank {};
     FilterStage filter[2];
     Floats lastFrequency[2] {}, lastQ[2] {};
     Ints lastType[2] {};

@@ -40,6 +40,8 @@ struct LaneCase
     bool jumps = false; // frame jumps on phase A's wrap
     bool colour = false; // grit, wtSmooth, bitCrush and frame snap, each on in some Sounds
     bool mixedInterpolation = false; // Sounds 1 and 3 read without frame interpolation
+    int layeredLfoShape = -1; // else the four Sounds are alike, with this LFO shape: the layered
+                              // voices of one note share their LFO positions
 };
 
 void PrintTo (const LaneCase& c, std::ostream* os) { *os << c.name; }
@@ -105,6 +107,11 @@ void preparePatch (EngineHarness& h, const LaneCase& c)
             h.set ("stereoPhase", 0.0f);
     }
     h.processor.setEditSound (0);
+    if (c.layeredLfoShape >= 0)
+    {
+        h.set ("lfoShape", (float) c.layeredLfoShape);
+        h.processor.copySoundToAll();
+    }
     for (int s = 0; s < 4; ++s)
         h.set (("soundOn" + juce::String (s)).toRawUTF8(), 1.0f);
     h.set ("envMode", (float) c.envelopeMode);
@@ -249,7 +256,9 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
                      LaneCase { "colourNoStereoOffset", 15, false, false, 2, true, 256, false, false, false, false, true },
                      LaneCase { "finishEnvelopes", 16, true, true, 1, true, 512, true, true, false, true, true },
                      LaneCase { "ringAgainstEmptySlots", 17, false, true, 0, true, 512, true, false, false, false, true },
-                     LaneCase { "mixedReadStyles", 18, true, true, 1, true, 300, true, true, true, true, true, true }),
+                     LaneCase { "mixedReadStyles", 18, true, true, 1, true, 300, true, true, true, true, true, true },
+                     LaneCase { "layeredSineLfos", 19, true, true, 0, true, 512, true, true, false, false, false, false, lfoSine },
+                     LaneCase { "layeredNoiseLfos", 20, true, false, 2, true, 256, true, false, false, true, true, false, lfoNoise }),
     [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
 
 TEST (LaneRender, FewVoicesGoVoiceByVoiceAndLanesSwitchOff)
