@@ -165,8 +165,16 @@ inline Floats bitsToFloats (Ints bits)
     return any (~small) ? floorOfLarge (x, result, small) : result;
 }
 
-// x - floor (x) as morvex::wrapPhase gives it.
-inline Doubles wrapPhase (Doubles x) { return x - floorOf (x); }
+// x - floor (x) as morvex::wrapPhase gives it. When every lane lies in 0 .. 2 (a phase plus
+// an offset or a step) floor (x) is 0 or 1, so the wrap is the one subtraction it makes.
+[[gnu::noinline]] inline Doubles wrapPhaseAnywhere (Doubles x) { return x - floorOf (x); }
+
+[[gnu::always_inline]] inline Doubles wrapPhase (Doubles x)
+{
+    if (any (~((x >= 0.0) & (x < 2.0))))
+        return wrapPhaseAnywhere (x);
+    return select (x >= 1.0, x - 1.0, x);
+}
 
 // x - floor (x) as morvex::wrapUnit gives it.
 [[gnu::noinline, gnu::cold]] inline Floats wrapUnitLarge (Floats x, Floats result, Ints small)

@@ -56,6 +56,12 @@ const std::vector<float> floatInputs { -0.3f, -0.0f, 0.0f, 0.5f, -0.5f, 2.5f, -2
 const std::vector<double> doubleInputs { 0.0, -0.0, 0.5, 1.0, 1.9999999999, -0.25, -1.0, 2147483646.5, -2147483646.5,
                                          3.0e9, -3.0e9, 1.0e300, -1.0e-300, (double) kInf, (double) -kInf, (double) kNan,
                                          0.9999999999999999, 7.25 };
+
+// Phase sums: groups of four that lie wholly in 0 .. 2, at the edges of the one-step wrap,
+// and groups with one lane just outside.
+const std::vector<double> phaseSumInputs { -0.0, 0.0, 1.0, 1.9999999999999998, 0.9999999999999999,
+                                           1.0000000000000002, 4.9e-324, 1.5, 0.25, 1.25, 1.0 - 1.0e-17, 1.0 + 1.0e-15,
+                                           0.5, 2.0, 1.75, 0.0, 0.5, -4.9e-324, 1.75, 0.0 };
 } // namespace
 
 TEST (LaneMath, RoundMatchesStdRound)
@@ -68,8 +74,9 @@ TEST (LaneMath, FloorAndWrapsMatchTheScalarForms)
 {
     expectSameAsScalar<lanes::Doubles> (doubleInputs, [] (lanes::Doubles x) { return lanes::floorOf (x); },
                                         [] (double x) { return morvex::floorFast (x); });
-    expectSameAsScalar<lanes::Doubles> (doubleInputs, [] (lanes::Doubles x) { return lanes::wrapPhase (x); },
-                                        [] (double x) { return morvex::wrapPhase (x); });
+    for (const auto* inputs : { &doubleInputs, &phaseSumInputs })
+        expectSameAsScalar<lanes::Doubles> (*inputs, [] (lanes::Doubles x) { return lanes::wrapPhase (x); },
+                                            [] (double x) { return morvex::wrapPhase (x); });
     expectSameAsScalar<lanes::Floats> (floatInputs, [] (lanes::Floats x) { return lanes::wrapUnit (x); },
                                        [] (float x) { return morvex::wrapUnit (x); });
 }
