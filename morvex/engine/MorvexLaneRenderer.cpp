@@ -19,8 +19,8 @@ const std::vector<float> silentFrame (2, 0.0f);
 const std::array<float, 32> silentCurve {};
 
 // stepScan in the lanes of `run`; sets `wrapped` where the scan wrapped.
-void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrapped, Doubles step,
-                const ScanStyles& style, bool forwardOnly, Longs run)
+[[gnu::always_inline]] inline void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrapped,
+                                              Doubles step, const ScanStyles& style, bool forwardOnly, Longs run)
 {
     if (forwardOnly)
     {
@@ -93,7 +93,7 @@ inline void keepGeneratorPhases (Doubles& phase, Longs run)
 }
 
 // stepVoiceLfoPhase in the lanes of `run`: the phases advance, and the positions the shapes take.
-Floats stepLfoPhases (Doubles& phases, Doubles step, Longs run)
+[[gnu::always_inline]] inline Floats stepLfoPhases (Doubles& phases, Doubles step, Longs run)
 {
     Doubles phase = phases + step;
     phase = select (phase > 1.0, phase - 1.0, phase);
