@@ -1,34 +1,17 @@
 #include "TranswaveAudioProcessor.h"
 #include "ParameterHelpers.h"
 
-#include <cstdlib>
-
 // The two evo curves: atomic mirrors of the 64 point parameters, which the render and the
 // editor read without locks.
 
 void TranswaveAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    auto store = [newValue] (std::array<std::atomic<float>, numEvoPoints>& curve, const char* digits)
-    {
-        const long index = std::atol (digits);
-        if (index >= 0 && index < numEvoPoints)
-            curve[(size_t) index].exchange (newValue);
-    };
-
-    if (parameterID.startsWith ("evoPointB_"))
-        store (evoCurveB, parameterID.toRawUTF8() + 10);
-    else if (parameterID.startsWith ("evoPoint_"))
-        store (evoCurveA, parameterID.toRawUTF8() + 9);
+    morvex::mirrorEvoPointChange (evoCurveA, evoCurveB, parameterID, newValue);
 }
 
 void TranswaveAudioProcessor::syncEvoPointsFromParameters()
 {
-    for (int i = 0; i < numEvoPoints; ++i)
-        if (const auto* p = apvts.getRawParameterValue (morvex::evoPointIdentifier (i, false)))
-            evoCurveA[(size_t) i].store (p->load());
-    for (int i = 0; i < numEvoPoints; ++i)
-        if (const auto* p = apvts.getRawParameterValue (morvex::evoPointIdentifier (i, true)))
-            evoCurveB[(size_t) i].store (p->load());
+    morvex::syncEvoPointMirrors (apvts, evoCurveA, evoCurveB);
 }
 
 void TranswaveAudioProcessor::setEvoPoint (int index, float value, bool curveB)

@@ -1,31 +1,14 @@
 #include "MorvexAudioProcessor.h"
 #include "ParameterHelpers.h"
 
-#include <cstdlib>
-
 void MorvexAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    auto store = [newValue] (std::array<std::atomic<float>, numEvoPoints>& curve, const char* digits)
-    {
-        const long index = std::atol (digits);
-        if (index >= 0 && index < numEvoPoints)
-            curve[(size_t) index].exchange (newValue);
-    };
-
-    if (parameterID.startsWith ("evoPointB_"))
-        store (evoCurveB, parameterID.toRawUTF8() + 10);
-    else if (parameterID.startsWith ("evoPoint_"))
-        store (evoCurveA, parameterID.toRawUTF8() + 9);
+    morvex::mirrorEvoPointChange (evoCurveA, evoCurveB, parameterID, newValue);
 }
 
 void MorvexAudioProcessor::syncEvoPointsFromParameters()
 {
-    for (int i = 0; i < numEvoPoints; ++i)
-        if (auto* p = apvts.getRawParameterValue (morvex::evoPointIdentifier (i, false)))
-            evoCurveA[(size_t) i].store (p->load());
-    for (int i = 0; i < numEvoPoints; ++i)
-        if (auto* p = apvts.getRawParameterValue (morvex::evoPointIdentifier (i, true)))
-            evoCurveB[(size_t) i].store (p->load());
+    morvex::syncEvoPointMirrors (apvts, evoCurveA, evoCurveB);
 }
 
 void MorvexAudioProcessor::setEvoPoint (int index, float value, bool curveB)

@@ -1,5 +1,7 @@
 #include "ParameterHelpers.h"
 
+#include <cstdlib>
+
 namespace morvex
 {
 juce::NormalisableRange<float> makeRange (float start, float end, float interval, float skew)
@@ -56,5 +58,30 @@ std::unique_ptr<juce::AudioParameterBool> makeBoolParameter (const char* identif
 juce::String evoPointIdentifier (int index, bool curveB)
 {
     return juce::String (curveB ? "evoPointB_" : "evoPoint_") + juce::String (index).paddedLeft ('0', 2);
+}
+
+void mirrorEvoPointChange (EvoPointMirrors& curveA, EvoPointMirrors& curveB, const juce::String& parameterID, float value)
+{
+    const auto store = [value] (EvoPointMirrors& curve, const char* digits)
+    {
+        const long index = std::atol (digits);
+        if (index >= 0 && index < (long) curve.size())
+            curve[(size_t) index].exchange (value);
+    };
+
+    if (parameterID.startsWith ("evoPointB_"))
+        store (curveB, parameterID.toRawUTF8() + 10);
+    else if (parameterID.startsWith ("evoPoint_"))
+        store (curveA, parameterID.toRawUTF8() + 9);
+}
+
+void syncEvoPointMirrors (juce::AudioProcessorValueTreeState& state, EvoPointMirrors& curveA, EvoPointMirrors& curveB)
+{
+    for (int i = 0; i < (int) curveA.size(); ++i)
+        if (const auto* p = state.getRawParameterValue (evoPointIdentifier (i, false)))
+            curveA[(size_t) i].store (p->load());
+    for (int i = 0; i < (int) curveB.size(); ++i)
+        if (const auto* p = state.getRawParameterValue (evoPointIdentifier (i, true)))
+            curveB[(size_t) i].store (p->load());
 }
 } // namespace morvex

@@ -5,6 +5,8 @@
 // defaults are the only things that differ between parameters.
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <array>
+#include <atomic>
 #include <memory>
 
 namespace morvex
@@ -27,4 +29,15 @@ std::unique_ptr<juce::AudioParameterBool> makeBoolParameter (const char* identif
 
 // "evoPoint_" / "evoPointB_" followed by the index as two digits.
 juce::String evoPointIdentifier (int index, bool curveB);
+
+// The atomic mirrors of one evo curve's 32 point parameters, which the render and the
+// editor read without locks.
+using EvoPointMirrors = std::array<std::atomic<float>, 32>;
+
+// A parameter change into the mirror it names ("evoPoint_N" or "evoPointB_N"); other
+// identifiers and indices outside the curve change nothing.
+void mirrorEvoPointChange (EvoPointMirrors& curveA, EvoPointMirrors& curveB, const juce::String& parameterID, float value);
+
+// Every evo point parameter of `state` into the mirrors.
+void syncEvoPointMirrors (juce::AudioProcessorValueTreeState& state, EvoPointMirrors& curveA, EvoPointMirrors& curveB);
 } // namespace morvex
