@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <utility>
 
@@ -169,8 +170,8 @@ struct ChunkScan
 // Walks the chunks of a RIFF / RF64 (little-endian sizes) or FORM (big-endian sizes) file
 // from `first`, as the framework's readers walk them. A chunk the readers mishandle is:
 // - a metadata chunk that claims more bytes than the file holds, of the kinds the readers
-//   allocate at their claimed size before reading them ("bext", "smpl", "inst", "cue " in
-//   WAV; "INST" in AIFF) or, for a WAV "LIST" of cue texts ("adtl"), loop over until the
+//   allocate at their claimed size before reading them ("bext", "smpl", "inst" or "INST",
+//   "cue " in WAV; "INST" in AIFF) or, for a WAV "LIST" of cue texts ("adtl"), loop over until the
 //   claimed end, which they never reach;
 // - a WAV format chunk claiming more than 64 bits per sample, for which the WAV reader takes
 //   the frame size from the byte rate instead, so that a frame can outgrow its read buffer
@@ -183,7 +184,7 @@ struct ChunkScan
 // reader reads.
 ChunkScan scanChunks (const juce::uint8* data, size_t size, size_t first, bool bigEndian)
 {
-    static constexpr const char* wavIds[] = { "bext", "smpl", "inst", "INST", "cue " };
+    static constexpr const char* wavAllocated[] = { "bext", "smpl", "inst", "INST", "cue " };
     ChunkScan scan;
     size_t p = first;
     while (p + 8 <= size)
@@ -192,10 +193,10 @@ ChunkScan scanChunks (const juce::uint8* data, size_t size, size_t first, bool b
         const juce::uint32 length = bigEndian
             ? (juce::uint32) juce::ByteOrder::bigEndianInt (h + 4)
             : (juce::uint32) juce::ByteOrder::littleEndianInt (h + 4);
-        bool mustFit = bigEndian ? chunkIdAt (h, "INST")
-                                 : chunkIdAt (h, "LIST") && p + 12 <= size && chunkIdAt (h + 8, "adtl");
-        for (const char* id : wavIds)
-            mustFit = mustFit || (! bigEndian && chunkIdAt (h, id));
+        const bool mustFit = bigEndian
+            ? chunkIdAt (h, "INST")
+            : std::any_of (std::begin (wavAllocated), std::end (wavAllocated), [h] (const char* id) { return chunkIdAt (h, id); })
+                  || (chunkIdAt (h, "LIST") && p + 12 <= size && chunkIdAt (h + 8, "adtl"));
         if ((mustFit && (juce::uint64) length > (juce::uint64) (size - (p + 8)))
             || (! bigEndian && chunkIdAt (h, "fmt ") && p + 8 + 16 <= size
                 && juce::ByteOrder::littleEndianShort (h + 8 + 14) > 64))

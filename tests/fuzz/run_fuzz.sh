@@ -17,8 +17,9 @@ cmake -S "$root" -B "$build" -G Ninja \
     -DMORVEX_BUILD_TESTS=OFF -DMORVEX_BUILD_BENCH=OFF -DMORVEX_BUILD_FUZZ=ON
 cmake --build "$build" --target morvex_state_fuzzer morvex_wavetable_fuzzer --parallel "$(nproc)"
 
-# run NAME DICTIONARY: the fuzzer build/tests/fuzz/morvex_NAME_fuzzer, with its corpus in
-# build/NAME (the corpus grows across runs; the seeds are written fresh each time).
+# run NAME FOLDER DICTIONARY: the fuzzer build/tests/fuzz/morvex_NAME_fuzzer with the dictionary
+# tests/fuzz/DICTIONARY, its corpus, seeds and artifacts in build/FOLDER (the corpus grows
+# across runs; the seeds are written fresh each time).
 run() {
     local fuzzer="$build/tests/fuzz/morvex_$1_fuzzer"
     local work="$build/$2"
