@@ -3,7 +3,7 @@
 // envelope and LFO modulation, evo scanning and LFO-driven wave position.
 //
 //   bench_render [--seconds S] [--repeat N] [--effects ALGO | --effects-sweep] [--patch SEED] [--wav FILE]
-//                [--voice-by-voice]
+//                [--voice-by-voice] [--lanes 4|8]
 //
 // --repeat N renders each patch N times and prints the fastest run: on a shared machine the
 // other runs measure the neighbours as well.
@@ -12,8 +12,9 @@
 // --patch SEED gives every parameter a random value drawn from SEED (1 and up) instead of
 // the fixed patch. Each run prints a digest of its output samples: speed work on the
 // renderer must leave the digest of every patch unchanged.
-// --voice-by-voice turns the four-voice vectors off (the output stays the same); each run
-// prints the share of voice blocks that rendered in them.
+// --voice-by-voice turns the voice vectors off (the output stays the same); each run prints
+// the share of voice blocks that rendered in them. --lanes picks the voices per vector (the
+// default is the processor's own choice: 8 where the machine has AVX2, else 4).
 // Between the blocks the program renders the same number of lean voices (LeanVoice.h) and
 // prints the patch's cost in lean voices: a figure that holds from machine to machine.
 
@@ -31,6 +32,7 @@
 namespace
 {
 bool voiceByVoice = false;
+int laneWidth = 0; // 0: the processor's choice
 
 juce::AudioBuffer<float> makeWavetableSamples (int frames, int cycle)
 {
@@ -122,6 +124,8 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
     MorvexAudioProcessor p;
     p.prepareToPlay (rate, blockSize);
     p.setLaneRendering (! voiceByVoice);
+    if (laneWidth != 0 && ! p.setLaneWidth (laneWidth))
+        std::fprintf (stderr, "%d voices per vector do not run on this machine\n", laneWidth), std::exit (1);
 
     for (int slot = 0; slot < MorvexAudioProcessor::numSlots; ++slot)
         if (! p.loadSlotFromMemory (table, "bench.wav", cycle, slot))
@@ -221,6 +225,7 @@ int main (int argc, char** argv)
         else if (std::strcmp (argv[i], "--repeat") == 0 && i + 1 < argc) repeats = std::max (1, std::atoi (argv[++i]));
         else if (std::strcmp (argv[i], "--wav") == 0 && i + 1 < argc) wavPath = argv[++i];
         else if (std::strcmp (argv[i], "--voice-by-voice") == 0) voiceByVoice = true;
+        else if (std::strcmp (argv[i], "--lanes") == 0 && i + 1 < argc) laneWidth = std::atoi (argv[++i]);
     }
 
     const int cycle = std::getenv ("BENCH_CYCLE") ? std::atoi (std::getenv ("BENCH_CYCLE")) : 2048;
@@ -229,7 +234,8 @@ int main (int argc, char** argv)
     const auto table = encodeWav (samples);
     const std::vector<float> one (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
     const std::vector<std::vector<float>> leanTables (8, one);
-    std::printf ("48 kHz, 512-sample blocks, %d-frame wavetable of %d samples in all eight slots\n", frames, cycle);
+    std::printf ("48 kHz, 512-sample blocks, %d-frame wavetable of %d samples in all eight slots, %d voices per vector\n",
+                 frames, cycle, laneWidth != 0 ? laneWidth : MorvexAudioProcessor().getLaneWidth());
 
     if (repeats > 1)
         std::printf ("fastest of %d runs each\n", repeats);

@@ -16,10 +16,27 @@ const char* const MorvexAudioProcessor::mainParamIds[numMainParams] = {
     "arpRate", "tempo", "arpGate", "envMode"
 };
 
+const std::vector<float> MorvexAudioProcessor::laneSilentFrame (2, 0.0f);
+
+bool MorvexAudioProcessor::laneWidthRuns (int width) noexcept
+{
+    // The check covers the operating system's support for the wide registers too.
+    return width == 4 || (width == 8 && __builtin_cpu_supports ("avx2"));
+}
+
+bool MorvexAudioProcessor::setLaneWidth (int width) noexcept
+{
+    if (! laneWidthRuns (width))
+        return false;
+    laneWidth = width;
+    return true;
+}
+
 MorvexAudioProcessor::MorvexAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "Parameters", createParameterLayout())
 {
+    laneWidth = laneWidthRuns (8) ? 8 : 4;
     for (auto& v : framePositionDisplay) v.store (0.0f);
     for (auto& v : evoPhaseDisplay) v.store (0.0f);
 

@@ -14,12 +14,13 @@
 #include "RenderConstants.h"
 #include "SoundParams.h"
 #include "VoiceFilterLanes.h"
-#include "VoiceLanes.h"
 #include "WavetableSlot.h"
 
 #include <array>
+#include <cstddef>
 #include <atomic>
 #include <memory>
+#include <new>
 #include <vector>
 
 class MorvexAudioProcessor : public juce::AudioProcessor,
@@ -56,9 +57,15 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // The block's voices render four per vector (the same output as voice by voice); off,
+    // The block's voices render several per vector (the same output as voice by voice); off,
     // every voice renders voice by voice. For tests and benchmarks.
     void setLaneRendering (bool on) noexcept { laneRendering = on; }
+    // Voices per vector: 8 where the processor runs AVX2, else 4 (the construction choice).
+    // A test or benchmark may pick 4 anywhere, or 8 where it runs; setLaneWidth returns
+    // whether the width took.
+    static bool laneWidthRuns (int width) noexcept;
+    bool setLaneWidth (int width) noexcept;
+    int getLaneWidth() const noexcept { return laneWidth; }
     // Of the voices the last block rendered, how many went in lanes.
     int lastBlockVoices() const noexcept { return numBlockVoices; }
     int lastBlockLaneVoices() const noexcept { return lastLaneVoices; }
@@ -292,11 +299,24 @@ private:
     int numBlockVoices = 0;
     std::array<bool, numVoices> voiceRendered {}, voiceSounding {}; // this sample: active at its start, still sounding
 
-    // The block's voices four to a vector.
-    bool startLaneRender (double pitchFactor);
-    void renderLaneSample (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR, float& sendL, float& sendR);
-    void finishLaneRender();
-    std::array<lanes::VoiceGroup, numVoices / lanes::width> laneGroups;
+    // The block's voices `width` to a vector (MorvexLaneRenderer4.cpp, MorvexLaneRenderer8.cpp).
+    template <int width> bool startLaneRender (double pitchFactor);
+    template <int width> void renderLaneSample (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR,
+                                                float& sendL, float& sendR);
+    template <int width> void finishLaneRender();
+    // The voice groups of the width in use, numVoices / width of them (each renderer checks
+    // that they fit).
+    static constexpr size_t laneStorageBytes = 26 * 1024;
+    alignas (64) std::array<std::byte, laneStorageBytes> laneStorage {};
+    template <typename Group, int width>
+    Group* laneGroups() noexcept
+    {
+        static_assert (sizeof (Group) * (numVoices / width) <= laneStorageBytes && alignof (Group) <= 64,
+                       "the lane storage holds every voice group of the width");
+        return std::launder (reinterpret_cast<Group*> (laneStorage.data()));
+    }
+    int laneWidth = 4;
+    static const std::vector<float> laneSilentFrame; // what a lane with an empty slot reads
     int numLaneGroups = 0;
     int numLaneVoices = 0; // the first block voices, in lanes; the rest go voice by voice
     double lanePitchFactor = 1.0;
@@ -325,5 +345,14 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvexAudioProcessor)
 };
+
+// The lane renderers of each width, each defined in its own file.
+template <> bool MorvexAudioProcessor::startLaneRender<4> (double);
+template <> bool MorvexAudioProcessor::startLaneRender<8> (double);
+template <> void MorvexAudioProcessor::renderLaneSample<4> (int, float&, float&, float&, float&, float&, float&);
+template <> void MorvexAudioProcessor::renderLaneSample<8> (int, float&, float&, float&, float&, float&, float&);
+template <> void MorvexAudioProcessor::finishLaneRender<4>();
+template <> void MorvexAudioProcessor::finishLaneRender<8>();
+
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();

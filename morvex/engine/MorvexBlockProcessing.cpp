@@ -271,7 +271,8 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const AllSlotLocks locks (slots);
         prepareRenderConstants (macroX, xDestination, pitchFactor);
         startRender (busAInsert, busBInsert);
-        const bool inLanes = startLaneRender (pitchFactor);
+        const bool wideLanes = laneWidth == 8;
+        const bool inLanes = wideLanes ? startLaneRender<8> (pitchFactor) : startLaneRender<4> (pitchFactor);
         const int firstScalarVoice = inLanes ? numLaneVoices : 0;
         lastLaneVoices = firstScalarVoice;
         startVoicePasses (firstScalarVoice);
@@ -282,7 +283,12 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             const BusTargets targets { &dryL, &dryR, &insL, &insR, &sendL, &sendR };
 
             if (inLanes)
-                renderLaneSample (i, dryL, dryR, insL, insR, sendL, sendR);
+            {
+                if (wideLanes)
+                    renderLaneSample<8> (i, dryL, dryR, insL, insR, sendL, sendR);
+                else
+                    renderLaneSample<4> (i, dryL, dryR, insL, insR, sendL, sendR);
+            }
             if (firstScalarVoice < numBlockVoices)
             {
                 renderSampleIndex = i;
@@ -339,7 +345,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             send1[i] = g * softClip (finiteOrZero (sendR));
         }
         if (inLanes)
-            finishLaneRender();
+            wideLanes ? finishLaneRender<8>() : finishLaneRender<4>();
         finishRender (firstScalarVoice);
     }
 

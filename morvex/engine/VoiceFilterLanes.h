@@ -15,21 +15,7 @@
 using FloatLanes = float __attribute__ ((vector_size (16)));
 using MaskLanes = std::int32_t __attribute__ ((vector_size (16)));
 
-// One direct-form-I biquad tick in every lane, as BiquadStage computes it: a lane with its
-// input or output not finite clears its history and gives 0.
-inline FloatLanes biquadLanes (FloatLanes b0, FloatLanes b1, FloatLanes b2, FloatLanes a1, FloatLanes a2,
-                               FloatLanes& x1, FloatLanes& x2, FloatLanes& y1, FloatLanes& y2, FloatLanes x)
-{
-    const FloatLanes y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-
-    // v - v is 0 for a finite v and NaN for an infinity or NaN.
-    const MaskLanes finite = (y - y) + (x - x) == FloatLanes {};
-    x2 = finite ? x1 : FloatLanes {};
-    x1 = finite ? x : FloatLanes {};
-    y2 = finite ? y1 : FloatLanes {};
-    y1 = finite ? y : FloatLanes {};
-    return y1;
-}
+#include "BiquadLanes.inc"
 
 struct alignas (16) VoiceFilterLanes
 {

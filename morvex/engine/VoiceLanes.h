@@ -1,12 +1,17 @@
 #pragma once
 
-// Four voices side by side: the state the voice renderer steps every sample, held for a
-// block as vectors with one voice per lane, so one vector operation does what four
-// scalar steps would. Every lane computes exactly the scalar renderer's arithmetic, in
-// the same order (IEEE single and double operations give the same result in a lane as
-// in a scalar register); branches become selects over masks. What stays per voice in
-// voice order (the generators, which draw from the shared random generator, the table
-// reads and the bus sums) runs in a short scalar loop over the lanes.
+// Voices side by side: the state the voice renderer steps every sample, held for a block as
+// vectors with one voice per lane, so one vector operation does what a scalar step per voice
+// would. Every lane computes exactly the scalar renderer's arithmetic, in the same order
+// (IEEE single and double operations give the same result in a lane as in a scalar
+// register); branches become selects over masks. What stays per voice in voice order (the
+// generators, which draw from the shared random generator, the table reads and the bus sums)
+// runs in a short scalar loop over the lanes.
+//
+// A translation unit picks the width with MORVEX_LANE_WIDTH before including this header:
+// 4 (SSE2, the x86-64 baseline; the default) or 8 (AVX2, inside a region compiled for it).
+// Each width has its own namespace, lanes4 or lanes8, and `lanes` names the chosen one, so
+// the two can live in one program.
 
 #include "EngineFormulas.h"
 #include "FourPoleFilter.h"
@@ -16,89 +21,165 @@
 #include <cstring>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#ifndef MORVEX_LANE_WIDTH
+ #define MORVEX_LANE_WIDTH 4
+#endif
+
+#if MORVEX_LANE_WIDTH == 8
+ #define MORVEX_LANES lanes8
+#elif MORVEX_LANE_WIDTH == 4
+ #define MORVEX_LANES lanes4
+#else
+ #error "MORVEX_LANE_WIDTH is 4 or 8"
+#endif
 
 // Vectors pass between these inline helpers by value; their ABI never crosses a library.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-namespace lanes
+namespace MORVEX_LANES
 {
-// Four voices per vector: the width SSE2 holds natively, so every operation below is
-// one or two instructions (vector widths the target lacks fall back to element loops).
-constexpr int width = 4;
+// The widths the instruction sets hold natively, so every operation below is one or two
+// instructions (vector widths the target lacks fall back to element loops).
+#if MORVEX_LANE_WIDTH == 8
+constexpr int width = 8;
+using Floats = float __attribute__ ((vector_size (32)));
+using Ints = std::int32_t __attribute__ ((vector_size (32)));
+using DoubleHalf = double __attribute__ ((vector_size (32)));
+using MaskHalf = __m256d;
 
+namespace half
+{
+[[gnu::always_inline]] inline MaskHalf andOf (MaskHalf a, MaskHalf b) { return _mm256_and_pd (a, b); }
+[[gnu::always_inline]] inline MaskHalf orOf (MaskHalf a, MaskHalf b) { return _mm256_or_pd (a, b); }
+[[gnu::always_inline]] inline MaskHalf andNot (MaskHalf a, MaskHalf b) { return _mm256_andnot_pd (a, b); }
+[[gnu::always_inline]] inline MaskHalf invert (MaskHalf a) { return _mm256_xor_pd (a, _mm256_castsi256_pd (_mm256_set1_epi32 (-1))); }
+[[gnu::always_inline]] inline int bits (MaskHalf m) { return _mm256_movemask_pd (m); }
+[[gnu::always_inline]] inline MaskHalf less (DoubleHalf a, DoubleHalf b) { return _mm256_cmp_pd ((__m256d) a, (__m256d) b, _CMP_LT_OS); }
+[[gnu::always_inline]] inline MaskHalf lessEqual (DoubleHalf a, double b) { return _mm256_cmp_pd ((__m256d) a, _mm256_set1_pd (b), _CMP_LE_OS); }
+[[gnu::always_inline]] inline MaskHalf greaterEqual (DoubleHalf a, double b) { return _mm256_cmp_pd ((__m256d) a, _mm256_set1_pd (b), _CMP_GE_OS); }
+} // namespace half
+#else
+constexpr int width = 4;
 using Floats = float __attribute__ ((vector_size (16)));
 using Ints = std::int32_t __attribute__ ((vector_size (16)));
-using Double2 = double __attribute__ ((vector_size (16)));
+using DoubleHalf = double __attribute__ ((vector_size (16)));
+using MaskHalf = __m128d;
+
+namespace half
+{
+[[gnu::always_inline]] inline MaskHalf andOf (MaskHalf a, MaskHalf b) { return _mm_and_pd (a, b); }
+[[gnu::always_inline]] inline MaskHalf orOf (MaskHalf a, MaskHalf b) { return _mm_or_pd (a, b); }
+[[gnu::always_inline]] inline MaskHalf andNot (MaskHalf a, MaskHalf b) { return _mm_andnot_pd (a, b); }
+[[gnu::always_inline]] inline MaskHalf invert (MaskHalf a) { return _mm_xor_pd (a, _mm_castsi128_pd (_mm_set1_epi32 (-1))); }
+[[gnu::always_inline]] inline int bits (MaskHalf m) { return _mm_movemask_pd (m); }
+[[gnu::always_inline]] inline MaskHalf less (DoubleHalf a, DoubleHalf b) { return _mm_cmplt_pd ((__m128d) a, (__m128d) b); }
+[[gnu::always_inline]] inline MaskHalf lessEqual (DoubleHalf a, double b) { return _mm_cmple_pd ((__m128d) a, _mm_set1_pd (b)); }
+[[gnu::always_inline]] inline MaskHalf greaterEqual (DoubleHalf a, double b) { return _mm_cmpge_pd ((__m128d) a, _mm_set1_pd (b)); }
+} // namespace half
+#endif
+
+// A vector of doubles takes two registers: lanes 0 .. halfWidth - 1, then the rest.
+constexpr int halfWidth = width / 2;
 
 template <typename To, typename From>
 inline To convert (From v) { return __builtin_convertvector (v, To); }
 
 // Masks of double comparisons, as two halves of all-ones or all-zero doubles. They stay in
 // double registers (SSE2 has no 64-bit integer compare, so integer masks would be built
-// element by element).
+// element by element). The operators are namespace functions, not friends defined in the
+// class: GCC gives those its target region's instruction set.
 struct Longs
 {
-    __m128d lo = _mm_setzero_pd(), hi = _mm_setzero_pd();
+    MaskHalf lo {}, hi {}; // value-initialised: all zero
 
-    bool operator[] (int l) const { return ((_mm_movemask_pd (l < 2 ? lo : hi) >> (l & 1)) & 1) != 0; }
-    friend Longs operator& (Longs a, Longs b) { return { _mm_and_pd (a.lo, b.lo), _mm_and_pd (a.hi, b.hi) }; }
-    friend Longs operator| (Longs a, Longs b) { return { _mm_or_pd (a.lo, b.lo), _mm_or_pd (a.hi, b.hi) }; }
-    friend Longs operator~ (Longs a)
-    {
-        const __m128d ones = _mm_castsi128_pd (_mm_set1_epi32 (-1));
-        return { _mm_xor_pd (a.lo, ones), _mm_xor_pd (a.hi, ones) };
-    }
-    Longs& operator|= (Longs b) { return *this = *this | b; }
+    bool operator[] (int l) const { return ((half::bits (l < halfWidth ? lo : hi) >> (l % halfWidth)) & 1) != 0; }
+    inline Longs& operator|= (Longs b);
     void set (int l, bool on)
     {
-        __m128d& half = l < 2 ? lo : hi;
-        double v[2];
-        _mm_storeu_pd (v, half);
-        const std::int64_t bits = on ? -1 : 0;
-        std::memcpy (&v[l & 1], &bits, sizeof bits);
-        half = _mm_loadu_pd (v);
+        MaskHalf& part = l < halfWidth ? lo : hi;
+        std::int64_t v[halfWidth];
+        std::memcpy (v, &part, sizeof v);
+        v[l % halfWidth] = on ? -1 : 0;
+        std::memcpy (&part, v, sizeof v);
     }
 };
 
-// Four doubles, as two halves.
+inline Longs operator& (Longs a, Longs b) { return { half::andOf (a.lo, b.lo), half::andOf (a.hi, b.hi) }; }
+inline Longs operator| (Longs a, Longs b) { return { half::orOf (a.lo, b.lo), half::orOf (a.hi, b.hi) }; }
+inline Longs operator~ (Longs a) { return { half::invert (a.lo), half::invert (a.hi) }; }
+inline Longs& Longs::operator|= (Longs b) { return *this = *this | b; }
+
+// The lanes' doubles, as two halves.
 struct Doubles
 {
-    Double2 lo {}, hi {};
+    DoubleHalf lo {}, hi {};
 
-    double operator[] (int l) const { return l < 2 ? lo[l] : hi[l - 2]; }
-    void set (int l, double x) { (l < 2 ? lo : hi)[l & 1] = x; }
-
-    friend Doubles operator+ (Doubles a, Doubles b) { return { a.lo + b.lo, a.hi + b.hi }; }
-    friend Doubles operator- (Doubles a, Doubles b) { return { a.lo - b.lo, a.hi - b.hi }; }
-    friend Doubles operator* (Doubles a, Doubles b) { return { a.lo * b.lo, a.hi * b.hi }; }
-    friend Doubles operator/ (Doubles a, Doubles b) { return { a.lo / b.lo, a.hi / b.hi }; }
-    friend Doubles operator+ (Doubles a, double b) { return { a.lo + b, a.hi + b }; }
-    friend Doubles operator- (Doubles a, double b) { return { a.lo - b, a.hi - b }; }
-    friend Longs operator< (Doubles a, Doubles b) { return { _mm_cmplt_pd ((__m128d) a.lo, (__m128d) b.lo), _mm_cmplt_pd ((__m128d) a.hi, (__m128d) b.hi) }; }
-    friend Longs operator> (Doubles a, Doubles b) { return b < a; }
-    friend Longs operator< (Doubles a, double b) { return a < splat2 (b); }
-    friend Longs operator> (Doubles a, double b) { return splat2 (b) < a; }
-    friend Longs operator<= (Doubles a, double b)
-    {
-        const __m128d c = _mm_set1_pd (b);
-        return { _mm_cmple_pd ((__m128d) a.lo, c), _mm_cmple_pd ((__m128d) a.hi, c) };
-    }
-    friend Longs operator>= (Doubles a, double b)
-    {
-        const __m128d c = _mm_set1_pd (b);
-        return { _mm_cmpge_pd ((__m128d) a.lo, c), _mm_cmpge_pd ((__m128d) a.hi, c) };
-    }
-
-private:
-    static Doubles splat2 (double b) { return { Double2 {} + b, Double2 {} + b }; }
+    double operator[] (int l) const { return l < halfWidth ? lo[l] : hi[l - halfWidth]; }
+    void set (int l, double x) { (l < halfWidth ? lo : hi)[l % halfWidth] = x; }
 };
 
+inline Doubles operator+ (Doubles a, Doubles b) { return { a.lo + b.lo, a.hi + b.hi }; }
+inline Doubles operator- (Doubles a, Doubles b) { return { a.lo - b.lo, a.hi - b.hi }; }
+inline Doubles operator* (Doubles a, Doubles b) { return { a.lo * b.lo, a.hi * b.hi }; }
+inline Doubles operator/ (Doubles a, Doubles b) { return { a.lo / b.lo, a.hi / b.hi }; }
+inline Doubles operator+ (Doubles a, double b) { return { a.lo + b, a.hi + b }; }
+inline Doubles operator- (Doubles a, double b) { return { a.lo - b, a.hi - b }; }
+inline Longs operator< (Doubles a, Doubles b) { return { half::less (a.lo, b.lo), half::less (a.hi, b.hi) }; }
+inline Longs operator> (Doubles a, Doubles b) { return b < a; }
+inline Longs operator< (Doubles a, double b) { return a < Doubles { DoubleHalf {} + b, DoubleHalf {} + b }; }
+inline Longs operator> (Doubles a, double b) { return Doubles { DoubleHalf {} + b, DoubleHalf {} + b } < a; }
+inline Longs operator<= (Doubles a, double b) { return { half::lessEqual (a.lo, b), half::lessEqual (a.hi, b) }; }
+inline Longs operator>= (Doubles a, double b) { return { half::greaterEqual (a.lo, b), half::greaterEqual (a.hi, b) }; }
+
 // a where the mask is set, else b.
-inline Double2 select (__m128d m, Double2 a, Double2 b) { return (Double2) _mm_or_pd (_mm_and_pd (m, (__m128d) a), _mm_andnot_pd (m, (__m128d) b)); }
+inline DoubleHalf select (MaskHalf m, DoubleHalf a, DoubleHalf b)
+{
+    return (DoubleHalf) half::orOf (half::andOf (m, (MaskHalf) a), half::andNot (m, (MaskHalf) b));
+}
 inline Doubles select (Longs m, Doubles a, Doubles b) { return { select (m.lo, a.lo, b.lo), select (m.hi, a.hi, b.hi) }; }
 
+#if MORVEX_LANE_WIDTH == 8
+inline Longs wide (Ints m)
+{
+    const __m256i v = (__m256i) m;
+    return { _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm256_castsi256_si128 (v))),
+             _mm256_castsi256_pd (_mm256_cvtepi32_epi64 (_mm256_extracti128_si256 (v, 1))) };
+}
+
+inline Ints narrow (Longs m)
+{
+    const __m256i even = _mm256_setr_epi32 (0, 2, 4, 6, 0, 2, 4, 6);
+    const __m128i lo = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (m.lo), even));
+    const __m128i hi = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (_mm256_castpd_si256 (m.hi), even));
+    return (Ints) _mm256_set_m128i (hi, lo);
+}
+
+// Rounded to the nearest float, as a scalar cast.
+inline Floats toFloats (Doubles d) { return _mm256_set_m128 (_mm256_cvtpd_ps ((__m256d) d.hi), _mm256_cvtpd_ps ((__m256d) d.lo)); }
+// Truncated toward zero; lanes beyond the int range give INT_MIN.
+inline Ints truncate (Doubles d)
+{
+    return (Ints) _mm256_set_m128i (_mm256_cvttpd_epi32 ((__m256d) d.hi), _mm256_cvttpd_epi32 ((__m256d) d.lo));
+}
+inline Doubles toDoubles (Ints i)
+{
+    const __m256i v = (__m256i) i;
+    return { (DoubleHalf) _mm256_cvtepi32_pd (_mm256_castsi256_si128 (v)), (DoubleHalf) _mm256_cvtepi32_pd (_mm256_extracti128_si256 (v, 1)) };
+}
+// Exactly converted.
+inline Doubles toDoubles (Floats f)
+{
+    return { (DoubleHalf) _mm256_cvtps_pd (_mm256_castps256_ps128 (f)), (DoubleHalf) _mm256_cvtps_pd (_mm256_extractf128_ps (f, 1)) };
+}
+
+inline bool any (Ints mask) { return _mm256_movemask_ps ((__m256) mask) != 0; }
+
+// Four-lane quarters joined into a vector.
+inline Floats join (const __m128 (&quarters)[width / 4]) { return _mm256_set_m128 (quarters[1], quarters[0]); }
+#else
 inline Longs wide (Ints m)
 {
     const __m128i v = (__m128i) m;
@@ -120,11 +201,17 @@ inline Ints truncate (Doubles d)
 inline Doubles toDoubles (Ints i)
 {
     const __m128i v = (__m128i) i;
-    return { (Double2) _mm_cvtepi32_pd (v), (Double2) _mm_cvtepi32_pd (_mm_srli_si128 (v, 8)) };
+    return { (DoubleHalf) _mm_cvtepi32_pd (v), (DoubleHalf) _mm_cvtepi32_pd (_mm_srli_si128 (v, 8)) };
 }
+// Exactly converted.
+inline Doubles toDoubles (Floats f) { return { (DoubleHalf) _mm_cvtps_pd (f), (DoubleHalf) _mm_cvtps_pd (_mm_movehl_ps (f, f)) }; }
 
 inline bool any (Ints mask) { return _mm_movemask_ps ((__m128) mask) != 0; }
-inline bool any (Longs mask) { return _mm_movemask_pd (_mm_or_pd (mask.lo, mask.hi)) != 0; }
+
+inline Floats join (const __m128 (&quarters)[width / 4]) { return quarters[0]; }
+#endif
+
+inline bool any (Longs mask) { return half::bits (half::orOf (mask.lo, mask.hi)) != 0; }
 
 inline Floats splat (float x) { return Floats {} + x; }
 inline Doubles splat (double x) { return Doubles {} + x; }
@@ -221,8 +308,6 @@ inline Floats round (Floats x)
     return small ? signedR : x;
 }
 
-// Exactly converted.
-inline Doubles toDoubles (Floats f) { return { (Double2) _mm_cvtps_pd (f), (Double2) _mm_cvtps_pd (_mm_movehl_ps (f, f)) }; }
 
 // x held to 0 .. 1, NaN to 0 (clampUnit).
 inline Floats clampUnit (Floats x)
@@ -330,7 +415,7 @@ struct FilterStage
     Floats b0[2] {}, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {}; // filters A, B
 };
 
-// The state and block values of up to four voices (unused lanes are silent).
+// The state and block values of up to `width` voices (unused lanes are silent).
 struct alignas (64) VoiceGroup
 {
     int count = 0;
@@ -414,6 +499,9 @@ struct alignas (64) VoiceGroup
     Floats lastFrequency[2] {}, lastQ[2] {};
     Ints lastType[2] {};
 };
-} // namespace lanes
+#include "BiquadLanes.inc"
+} // namespace MORVEX_LANES
+
+namespace lanes = MORVEX_LANES;
 
 #pragma GCC diagnostic pop

@@ -1,7 +1,8 @@
-// Blocks rendered four voices to a vector must give exactly what the voice-by-voice
+// Blocks rendered four or eight voices to a vector must give exactly what the voice-by-voice
 // renderer gives: the same output samples, voice states, display feeds and random draws.
 // Each case renders one patch twice in lockstep, lanes on and off, each run with its own
-// copy of the shared random generator's state.
+// copy of the shared random generator's state. Eight lanes are skipped where the machine
+// lacks AVX2.
 
 #include "EngineHarness.h"
 
@@ -161,10 +162,11 @@ struct LaneCounts
     int lanesOnly = 0, lanesAndTail = 0;
 };
 
-// Renders the case with lanes on and off in lockstep.
-LaneCounts renderBothWays (const LaneCase& c)
+// Renders the case with lanes of `width` on, and off, in lockstep.
+LaneCounts renderBothWays (const LaneCase& c, int width)
 {
     EngineHarness lanes (48000.0, c.blockSize), voices (48000.0, c.blockSize);
+    EXPECT_TRUE (lanes.processor.setLaneWidth (width));
     voices.processor.setLaneRendering (false);
     preparePatch (lanes, c);
     preparePatch (voices, c);
@@ -227,19 +229,29 @@ LaneCounts renderBothWays (const LaneCase& c)
     return counts;
 }
 
-class LaneRender : public testing::TestWithParam<LaneCase>
+void skipWithoutWidth (int width)
+{
+    if (! MorvexAudioProcessor::laneWidthRuns (width))
+        GTEST_SKIP() << "this machine has no AVX2";
+}
+
+class LaneRender : public testing::TestWithParam<std::tuple<LaneCase, int>>
 {
 };
 } // namespace
 
 TEST_P (LaneRender, MatchesTheVoiceByVoiceRenderExactly)
 {
-    const auto counts = renderBothWays (GetParam());
+    const auto& [laneCase, width] = GetParam();
+    skipWithoutWidth (width);
+    if (IsSkipped())
+        return;
+    const auto counts = renderBothWays (laneCase, width);
     EXPECT_GT (counts.lanesOnly + counts.lanesAndTail, 30) << "the patch should render in lanes";
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
-    testing::Values (LaneCase { "ringAndAllSlots", 1, true, true, 0, true, 512, true },
+    testing::Combine (testing::Values (LaneCase { "ringAndAllSlots", 1, true, true, 0, true, 512, true },
                      LaneCase { "slotsBEmpty", 2, false, false, 0, true, 512, false },
                      LaneCase { "repeatEnvelopes", 3, true, true, 2, true, 256, true },
                      LaneCase { "plainReads", 4, true, false, 0, false, 512, false },
@@ -259,56 +271,86 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
                      LaneCase { "mixedReadStyles", 18, true, true, 1, true, 300, true, true, true, true, true, true },
                      LaneCase { "layeredSineLfos", 19, true, true, 0, true, 512, true, true, false, false, false, false, lfoSine },
                      LaneCase { "layeredNoiseLfos", 20, true, false, 2, true, 256, true, false, false, true, true, false, lfoNoise }),
-    [] (const testing::TestParamInfo<LaneCase>& info) { return std::string (info.param.name); });
+                      testing::Values (4, 8)),
+    [] (const testing::TestParamInfo<std::tuple<LaneCase, int>>& info)
+    {
+        return std::string (std::get<0> (info.param).name) + "_" + std::to_string (std::get<1> (info.param)) + "Lanes";
+    });
 
 TEST (LaneRender, FewVoicesGoVoiceByVoiceAndLanesSwitchOff)
 {
-    EngineHarness h;
-    h.loadSine();
-    h.noteOn (60);
-    h.renderBlock();
-    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 0) << "one voice goes voice by voice";
-    for (int note : { 62, 64, 65, 67 })
-        h.noteOn (note);
-    h.renderBlock();
-    EXPECT_EQ (h.processor.lastBlockVoices(), 5);
-    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 4) << "four in lanes, the fifth after them";
-    h.noteOn (69);
-    h.noteOn (71);
-    h.renderBlock();
-    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 7) << "a last group of three goes in lanes";
-    h.processor.setLaneRendering (false);
-    h.renderBlock();
-    EXPECT_EQ (h.processor.lastBlockLaneVoices(), 0);
+    // Voices held, and how many of them go in lanes: a last group of one or two voices goes
+    // voice by voice, after the full groups.
+    struct Count
+    {
+        int width, voices, inLanes;
+    };
+    for (const auto& c : { Count { 4, 1, 0 }, Count { 4, 5, 4 }, Count { 4, 7, 7 }, Count { 4, 24, 24 },
+                           Count { 8, 1, 0 }, Count { 8, 5, 5 }, Count { 8, 9, 8 }, Count { 8, 10, 8 },
+                           Count { 8, 11, 11 }, Count { 8, 24, 24 } })
+    {
+        if (! MorvexAudioProcessor::laneWidthRuns (c.width))
+            continue;
+        EngineHarness h;
+        ASSERT_TRUE (h.processor.setLaneWidth (c.width));
+        h.loadSine();
+        for (int k = 0; k < c.voices; ++k)
+            h.noteOn (36 + 2 * k);
+        h.renderBlock();
+        EXPECT_EQ (h.processor.lastBlockVoices(), c.voices);
+        EXPECT_EQ (h.processor.lastBlockLaneVoices(), c.inLanes) << c.voices << " voices, " << c.width << " lanes";
+        h.processor.setLaneRendering (false);
+        h.renderBlock();
+        EXPECT_EQ (h.processor.lastBlockLaneVoices(), 0);
+    }
+}
+
+TEST (LaneRender, TheWidthIsTheWidestTheMachineRuns)
+{
+    MorvexAudioProcessor p;
+    EXPECT_EQ (p.getLaneWidth(), MorvexAudioProcessor::laneWidthRuns (8) ? 8 : 4);
+    EXPECT_TRUE (MorvexAudioProcessor::laneWidthRuns (4));
+    for (int unknown : { 0, 2, 3, 16 })
+    {
+        EXPECT_FALSE (p.setLaneWidth (unknown));
+        EXPECT_FALSE (MorvexAudioProcessor::laneWidthRuns (unknown));
+    }
+    EXPECT_TRUE (p.setLaneWidth (4));
+    EXPECT_EQ (p.getLaneWidth(), 4);
 }
 
 TEST (LaneRender, TailVoicesAfterTheLanesMatchTooAndTheDisplayFollowsTheLastVoice)
 {
-    // Five and six voices: full groups in lanes and the rest voice by voice, each sample.
-    for (int notes : { 5, 6 })
-    {
-        EngineHarness lanes, voices;
-        voices.processor.setLaneRendering (false);
-        for (auto* h : { &lanes, &voices })
+    // One and two voices after full groups: the groups in lanes and the rest voice by voice,
+    // each sample.
+    for (int width : { 4, 8 })
+        for (int notes : { width + 1, width + 2 })
         {
-            h->loadSine (0, 256);
-            h->set ("evoTime", 0.3f);
-            h->set ("stereoPhase", 0.3f);
-            for (int k = 0; k < notes; ++k)
-                h->noteOn (48 + 5 * k, 40 + 15 * k);
+            if (! MorvexAudioProcessor::laneWidthRuns (width))
+                continue;
+            EngineHarness lanes, voices;
+            ASSERT_TRUE (lanes.processor.setLaneWidth (width));
+            voices.processor.setLaneRendering (false);
+            for (auto* h : { &lanes, &voices })
+            {
+                h->loadSine (0, 256);
+                h->set ("evoTime", 0.3f);
+                h->set ("stereoPhase", 0.3f);
+                for (int k = 0; k < notes; ++k)
+                    h->noteOn (48 + 5 * k, 40 + 8 * k);
+            }
+            resetSharedRandom();
+            lanes.render (0.2);
+            resetSharedRandom();
+            voices.render (0.2);
+            EXPECT_EQ (lanes.processor.lastBlockLaneVoices(), width);
+            ASSERT_EQ (lanes.left.size(), voices.left.size());
+            for (size_t i = 0; i < lanes.left.size(); ++i)
+            {
+                ASSERT_EQ (lanes.left[i], voices.left[i]) << notes << " notes, sample " << i;
+                ASSERT_EQ (lanes.right[i], voices.right[i]) << notes << " notes, sample " << i;
+            }
+            EXPECT_EQ (lanes.processor.getSlotFramePosition (0), voices.processor.getSlotFramePosition (0));
+            EXPECT_EQ (lanes.processor.getSlotEvoPhase (0), voices.processor.getSlotEvoPhase (0));
         }
-        resetSharedRandom();
-        lanes.render (0.2);
-        resetSharedRandom();
-        voices.render (0.2);
-        EXPECT_EQ (lanes.processor.lastBlockLaneVoices(), 4);
-        ASSERT_EQ (lanes.left.size(), voices.left.size());
-        for (size_t i = 0; i < lanes.left.size(); ++i)
-        {
-            ASSERT_EQ (lanes.left[i], voices.left[i]) << notes << " notes, sample " << i;
-            ASSERT_EQ (lanes.right[i], voices.right[i]) << notes << " notes, sample " << i;
-        }
-        EXPECT_EQ (lanes.processor.getSlotFramePosition (0), voices.processor.getSlotFramePosition (0));
-        EXPECT_EQ (lanes.processor.getSlotEvoPhase (0), voices.processor.getSlotEvoPhase (0));
-    }
 }

@@ -1,10 +1,12 @@
-// The voice renderer with four voices per vector (see VoiceLanes.h): the same steps as
+// The voice renderer with several voices per vector (see VoiceLanes.h): the same steps as
 // beginVoiceSample, voiceOscillators, voiceOutputs and the filter lanes, in the same order.
 // A last group of one or two voices takes the voice-by-voice passes instead, after the
 // lanes on each sample; renderVoice keeps the one-voice interface.
+//
+// Included by MorvexLaneRenderer4.cpp and MorvexLaneRenderer8.cpp, after MorvexAudioProcessor.h
+// and VoiceLanes.h with the width chosen: each defines the three lane functions of its width.
 
-#include "MorvexAudioProcessor.h"
-
+#include <new>
 #include <type_traits>
 
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -15,7 +17,6 @@ using namespace lanes;
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
-const std::vector<float> silentFrame (2, 0.0f);
 const std::array<float, 32> silentCurve {};
 
 // stepScan in the lanes of `run`; sets `wrapped` where the scan wrapped.
@@ -239,12 +240,19 @@ struct FramePairs
                 // No table lane at the end of its cycle: each read's two samples sit side by side.
                 const auto pairs = [&i0] (const float* const* f, Floats& first, Floats& second)
                 {
-                    __m128 low = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (f[0] + i0[0]));
-                    low = _mm_loadh_pi (low, reinterpret_cast<const __m64*> (f[1] + i0[1]));
-                    __m128 high = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (f[2] + i0[2]));
-                    high = _mm_loadh_pi (high, reinterpret_cast<const __m64*> (f[3] + i0[3]));
-                    first = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
-                    second = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+                    __m128 firsts[width / 4], seconds[width / 4];
+                    for (int q = 0; q < width / 4; ++q)
+                    {
+                        const int l = 4 * q;
+                        __m128 low = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (f[l] + i0[l]));
+                        low = _mm_loadh_pi (low, reinterpret_cast<const __m64*> (f[l + 1] + i0[l + 1]));
+                        __m128 high = _mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (f[l + 2] + i0[l + 2]));
+                        high = _mm_loadh_pi (high, reinterpret_cast<const __m64*> (f[l + 3] + i0[l + 3]));
+                        firsts[q] = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+                        seconds[q] = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+                    }
+                    first = join (firsts);
+                    second = join (seconds);
                 };
                 pairs (f0, a0, a1);
                 pairs (f1, c0, c1);
@@ -300,12 +308,12 @@ void filterLanes (FilterStage (&stages)[2], Floats (&x)[4], Ints sounding)
             const int f = ch / 2;
             if constexpr (allSounding)
             {
-                x[ch] = biquadLanes (st.b0[f], st.b1[f], st.b2[f], st.a1[f], st.a2[f], st.x1[ch], st.x2[ch], st.y1[ch], st.y2[ch], x[ch]);
+                x[ch] = lanes::biquadLanes (st.b0[f], st.b1[f], st.b2[f], st.a1[f], st.a2[f], st.x1[ch], st.x2[ch], st.y1[ch], st.y2[ch], x[ch]);
             }
             else
             {
                 Floats x1 = st.x1[ch], x2 = st.x2[ch], y1 = st.y1[ch], y2 = st.y2[ch];
-                const Floats y = biquadLanes (st.b0[f], st.b1[f], st.b2[f], st.a1[f], st.a2[f], x1, x2, y1, y2, x[ch]);
+                const Floats y = lanes::biquadLanes (st.b0[f], st.b1[f], st.b2[f], st.a1[f], st.a2[f], x1, x2, y1, y2, x[ch]);
                 st.x1[ch] = sounding ? x1 : st.x1[ch];
                 st.x2[ch] = sounding ? x2 : st.x2[ch];
                 st.y1[ch] = sounding ? y1 : st.y1[ch];
@@ -425,7 +433,8 @@ void storeFilter (const VoiceGroup& g, int l, int pair, FourPoleFilter& f)
 }
 } // namespace
 
-bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
+template <>
+bool MorvexAudioProcessor::startLaneRender<width> (double pitchFactor)
 {
     numLaneGroups = 0;
     lanePitchFactor = pitchFactor;
@@ -439,15 +448,14 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
     numLaneGroups = (numLaneVoices + width - 1) / width;
     for (int gi = 0; gi < numLaneGroups; ++gi)
     {
-        auto& g = laneGroups[(size_t) gi];
-        g = VoiceGroup {};
+        auto& g = *::new (static_cast<void*> (laneGroups<VoiceGroup, width>() + gi)) VoiceGroup {};
         g.count = std::min (width, numLaneVoices - gi * width);
         for (int l = 0; l < width; ++l)
         {
             g.curveA[l] = g.curveB[l] = silentCurve.data();
             for (auto* table : { &g.tableA, &g.tableB })
             {
-                table->frames[l] = &silentFrame;
+                table->frames[l] = &laneSilentFrame;
                 table->cycle[l] = 1;
                 table->cycleD.set (l, 1.0);
             }
@@ -597,12 +605,13 @@ bool MorvexAudioProcessor::startLaneRender (double pitchFactor)
     return true;
 }
 
-void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR,
+template <>
+void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR,
                                              float& sendL, float& sendR)
 {
     for (int gi = 0; gi < numLaneGroups; ++gi)
     {
-        auto& g = laneGroups[(size_t) gi];
+        auto& g = laneGroups<VoiceGroup, width>()[gi];
         const Ints rendered = g.active;
         if (! any (rendered))
             continue;
@@ -950,11 +959,12 @@ void MorvexAudioProcessor::renderLaneSample (int sampleIndex, float& dryL, float
     }
 }
 
-void MorvexAudioProcessor::finishLaneRender()
+template <>
+void MorvexAudioProcessor::finishLaneRender<width>()
 {
     for (int gi = 0; gi < numLaneGroups; ++gi)
     {
-        const auto& g = laneGroups[(size_t) gi];
+        const auto& g = laneGroups<VoiceGroup, width>()[gi];
         for (int l = 0; l < g.count; ++l)
         {
             // The display keeps the last write: a later sample, or on the same sample the later
