@@ -19,6 +19,9 @@ namespace
 constexpr double twoPi = 6.283185307179586476925286766559;
 const std::array<float, 32> silentCurve {};
 
+// No constructor of the lane state is compiled outside the renderer's instruction set.
+static_assert (std::is_trivially_default_constructible_v<VoiceGroup> && std::is_trivially_copyable_v<VoiceGroup>);
+
 // stepScan in the lanes of `run`; sets `wrapped` where the scan wrapped.
 [[gnu::always_inline]] inline void stepScans (Doubles& phase, Doubles& direction, Longs& stopped, Ints& wrapped,
                                               Doubles step, const ScanStyles& style, bool forwardOnly, Longs run)
@@ -448,7 +451,8 @@ bool MorvexAudioProcessor::startLaneRender<width> (double pitchFactor)
     numLaneGroups = (numLaneVoices + width - 1) / width;
     for (int gi = 0; gi < numLaneGroups; ++gi)
     {
-        auto& g = *::new (static_cast<void*> (laneGroups<VoiceGroup, width>() + gi)) VoiceGroup {};
+        auto& g = *::new (static_cast<void*> (laneGroups<VoiceGroup, width>() + gi)) VoiceGroup();
+        g.forwardOnlyA = g.forwardOnlyB = g.noStereoOffset = g.sineOnly = true; // until a lane says otherwise
         g.count = std::min (width, numLaneVoices - gi * width);
         for (int l = 0; l < width; ++l)
         {

@@ -93,7 +93,7 @@ inline To convert (From v) { return __builtin_convertvector (v, To); }
 // class: GCC gives those its target region's instruction set.
 struct Longs
 {
-    MaskHalf lo {}, hi {}; // value-initialised: all zero
+    MaskHalf lo, hi;
 
     bool operator[] (int l) const { return ((half::bits (l < halfWidth ? lo : hi) >> (l % halfWidth)) & 1) != 0; }
     inline Longs& operator|= (Longs b);
@@ -115,7 +115,7 @@ inline Longs& Longs::operator|= (Longs b) { return *this = *this | b; }
 // The lanes' doubles, as two halves.
 struct Doubles
 {
-    DoubleHalf lo {}, hi {};
+    DoubleHalf lo, hi;
 
     double operator[] (int l) const { return l < halfWidth ? lo[l] : hi[l - halfWidth]; }
     void set (int l, double x) { (l < halfWidth ? lo : hi)[l % halfWidth] = x; }
@@ -343,7 +343,7 @@ inline Floats fastExp2 (Floats x)
 // The per-block values of one envelope in every lane.
 struct EnvelopeConstants
 {
-    Floats attackStep {}, sustain {}, decay {}, release {};
+    Floats attackStep, sustain, decay, release;
 };
 
 // One sample of stepEnvelopeBy in the lanes of `step`, in `mode` (any mode other than Finish
@@ -395,109 +395,112 @@ constexpr int sourceAmpEnvelope = 6;
 
 struct Routing
 {
-    Ints kind {};
-    Floats fixed {};
-    Floats amount {};
-    bool on = false;    // some lane's amount is not 0
-    unsigned kinds = 0; // bit per source kind in use
+    Ints kind;
+    Floats fixed;
+    Floats amount;
+    bool on; // some lane's amount is not 0
+    unsigned kinds; // bit per source kind in use
 };
 
 // Scan style masks of one oscillator.
 struct ScanStyles
 {
-    Longs forward {}, forwardStay {}, bounce {}, backwardStay {}, backward {};
+    Longs forward, forwardStay, bounce, backwardStay, backward;
 };
 
 // Both channels' biquad stage of one filter pair position in every lane.
 struct FilterStage
 {
-    Floats x1[4] {}, x2[4] {}, y1[4] {}, y2[4] {};  // channels A left, A right, B left, B right
-    Floats b0[2] {}, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {}; // filters A, B
+    Floats x1[4], x2[4], y1[4], y2[4]; // channels A left, A right, B left, B right
+    Floats b0[2], b1[2], b2[2], a1[2], a2[2]; // filters A, B
 };
 
-// The state and block values of up to `width` voices (unused lanes are silent).
+// The state and block values of up to `width` voices (unused lanes are silent). The lane
+// structs are plain aggregates with no member initialisers, so that no constructor has to be
+// compiled outside a renderer's instruction set: startLaneRender value-initialises each
+// group (every member zero) and then sets what starts otherwise.
 struct alignas (64) VoiceGroup
 {
-    int count = 0;
-    int voice[width] {}, sound[width] {};
-    bool busAInsert[width] {}, busBInsert[width] {};
+    int count;
+    int voice[width], sound[width];
+    bool busAInsert[width], busBInsert[width];
 
     // Fixed for the block
     EnvelopeConstants envelope[4]; // oscillator A, oscillator B, filter, transwave
-    Floats pitchDecay {};
-    Doubles scanStepA {}, scanStepB {};
+    Floats pitchDecay;
+    Doubles scanStepA, scanStepB;
     ScanStyles stylesA, stylesB;
-    bool forwardOnlyA = true, forwardOnlyB = true; // every lane scans Forward
-    Doubles evoOffsetA {}, evoOffsetB {};
-    Floats twVelocity {}, keyTerm {};
-    Floats slewKA {}, slewKB {};
-    Ints steppedA {}, steppedB {};
-    const float* curveA[width] {};
-    const float* curveB[width] {};
-    Floats evoLfoDepth {}, rTerm {}, waveStartA {}, waveStartB {}, positionLfoDepth {};
+    bool forwardOnlyA, forwardOnlyB; // every lane scans Forward
+    Doubles evoOffsetA, evoOffsetB;
+    Floats twVelocity, keyTerm;
+    Floats slewKA, slewKB;
+    Ints steppedA, steppedB;
+    const float* curveA[width];
+    const float* curveB[width];
+    Floats evoLfoDepth, rTerm, waveStartA, waveStartB, positionLfoDepth;
     Routing waveA, waveB, filterA, filterB;
-    Doubles incrementA {}, incrementB {};  // the block's phase steps of lanes whose pitch holds
-    bool steadyPitch[width] {};
-    bool anyMovingPitch = false;
-    Floats pitchEnvelopeAmount {};
+    Doubles incrementA, incrementB; // the block's phase steps of lanes whose pitch holds
+    bool steadyPitch[width];
+    bool anyMovingPitch;
+    Floats pitchEnvelopeAmount;
     Routing pitchA, pitchB;
-    Floats velocityFrameOffset {};
-    Floats jumpProbability {};
-    bool anyJump = false;
-    Floats filterExponentBase {}, filterEnvAmount {}, twToFilter {}, keyFilterTerm {}, macroVTerm {};
-    Floats filterBase {}, filterQ {};
-    Ints filterType {};
+    Floats velocityFrameOffset;
+    Floats jumpProbability;
+    bool anyJump;
+    Floats filterExponentBase, filterEnvAmount, twToFilter, keyFilterTerm, macroVTerm;
+    Floats filterBase, filterQ;
+    Ints filterType;
     // Each lane's table of one oscillator (an empty slot reads a silent frame).
     struct Table
     {
-        const std::vector<float>* frames[width] {};
-        Ints cycle {}, lastIndex {}, loaded {};
-        Doubles cycleD {};
-        Floats lastFrame {};
+        const std::vector<float>* frames[width];
+        Ints cycle, lastIndex, loaded;
+        Doubles cycleD;
+        Floats lastFrame;
     };
     Table tableA, tableB;
-    bool anyRingSine = false; // ring modulation against an empty slot's sine in some lane
-    Ints interpolate {};      // the lane's frame interpolation (frameInterp)
-    bool mixedInterpolation = false;
-    Doubles stereoPhase {};
-    bool noStereoOffset = true; // every lane's stereo phase is 0
-    Floats stereoWidth {};
-    Floats gritStepsA {}, gritStepsB {}; // 0: no grit in the lane
-    bool anyGrit = false;
-    Floats smoothA {}, smoothB {}, bitLevels {};
-    bool anyFinish = false; // some lane's wtSmooth or bitCrush acts
-    Floats frameSnapSteps {};
-    bool anySnap = false;
-    Floats ring {}, oneMinusRing {}, boost {}, onA {}, onB {}, mixA {}, mixB {};
-    Floats panLeftA {}, panRightA {}, panLeftB {}, panRightB {};
-    Floats ampVelocity {};
-    Floats layers {};
+    bool anyRingSine; // ring modulation against an empty slot's sine in some lane
+    Ints interpolate; // the lane's frame interpolation (frameInterp)
+    bool mixedInterpolation;
+    Doubles stereoPhase;
+    bool noStereoOffset; // every lane's stereo phase is 0
+    Floats stereoWidth;
+    Floats gritStepsA, gritStepsB; // 0: no grit in the lane
+    bool anyGrit;
+    Floats smoothA, smoothB, bitLevels;
+    bool anyFinish; // some lane's wtSmooth or bitCrush acts
+    Floats frameSnapSteps;
+    bool anySnap;
+    Floats ring, oneMinusRing, boost, onA, onB, mixA, mixB;
+    Floats panLeftA, panRightA, panLeftB, panRightB;
+    Floats ampVelocity;
+    Floats layers;
 
-    Doubles evoLfoStep {}, modLfoStep {}, noiseStep {};
-    Floats noiseSmoothing {};
-    int lfoShape[width] {};
-    bool sineOnly = true; // every lane's LFO shape is the sine
+    Doubles evoLfoStep, modLfoStep, noiseStep;
+    Floats noiseSmoothing;
+    int lfoShape[width];
+    bool sineOnly; // every lane's LFO shape is the sine
 
     // Stepped every sample
-    Doubles evoLfoPhase {}, modLfoPhase {}, noisePhase {};
-    Floats steppedNoise {}, smoothNoise {};
-    Ints active {};
-    Ints stage[4] {};
-    Floats level[4] {};
-    Floats pitchLevel {};
-    Ints pitchDone {};
-    Doubles evoA {}, evoB {}, directionA {}, directionB {};
-    Longs stoppedA {}, stoppedB {};
-    Ints wrappedA {}, wrappedB {};
-    Floats slewA {}, slewB {};
-    Doubles phaseA {}, phaseB {};
-    Floats jumpOffset {};
+    Doubles evoLfoPhase, modLfoPhase, noisePhase;
+    Floats steppedNoise, smoothNoise;
+    Ints active;
+    Ints stage[4];
+    Floats level[4];
+    Floats pitchLevel;
+    Ints pitchDone;
+    Doubles evoA, evoB, directionA, directionB;
+    Longs stoppedA, stoppedB;
+    Ints wrappedA, wrappedB;
+    Floats slewA, slewB;
+    Doubles phaseA, phaseB;
+    Floats jumpOffset;
     // The display feeds of each lane's last sounding sample, and that sample's rank.
-    Floats shownPositionA {}, shownPositionB {}, shownEvoA {}, shownEvoB {};
-    Ints shownRank {};
+    Floats shownPositionA, shownPositionB, shownEvoA, shownEvoB;
+    Ints shownRank;
     FilterStage filter[2];
-    Floats lastFrequency[2] {}, lastQ[2] {};
-    Ints lastType[2] {};
+    Floats lastFrequency[2], lastQ[2];
+    Ints lastType[2];
 };
 #include "BiquadLanes.inc"
 } // namespace MORVEX_LANES
