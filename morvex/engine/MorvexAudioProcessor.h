@@ -306,7 +306,7 @@ private:
     template <int width> void finishLaneRender();
     // The voice groups of the width in use, numVoices / width of them (each renderer checks
     // that they fit).
-    static constexpr size_t laneStorageBytes = 26 * 1024;
+    static constexpr size_t laneStorageBytes = 32 * 1024;
     alignas (64) std::array<std::byte, laneStorageBytes> laneStorage {};
     template <typename Group, int width>
     Group* laneGroups() noexcept

@@ -107,23 +107,31 @@ inline void keepGeneratorPhases (Doubles& phase, Longs run)
     return p < 1.0f ? p : Floats {};
 }
 
-// curveValue in every lane, each from its own curve.
-[[gnu::always_inline]] inline Floats curveValues (const float* const* curves, Floats x, Ints stepped)
+// curveValue in every lane, each from its own curve; the points are loaded again only when
+// some lane's point index moves.
+[[gnu::always_inline]] inline Floats curveValues (const float* const* curves, VoiceGroup::CurvePoints& points, Floats x,
+                                                  Ints stepped)
 {
     const Floats p = clampUnit (x) * 31.0f;
     const Ints whole = convert<Ints> (p);
     const Ints i = whole < 31 ? whole : splat (31);
-    const Ints next = (i + 1) < 31 ? i + 1 : splat (31);
-    alignas (16) std::int32_t first[width], second[width];
-    alignas (16) float values[2][width];
-    std::memcpy (first, &i, sizeof first);
-    std::memcpy (second, &next, sizeof second);
-    for (int l = 0; l < width; ++l)
+    if (any (i != points.index))
     {
-        values[0][l] = curves[l][first[l]];
-        values[1][l] = curves[l][second[l]];
+        const Ints next = (i + 1) < 31 ? i + 1 : splat (31);
+        alignas (32) std::int32_t first[width], second[width];
+        alignas (32) float values[2][width];
+        std::memcpy (first, &i, sizeof first);
+        std::memcpy (second, &next, sizeof second);
+        for (int l = 0; l < width; ++l)
+        {
+            values[0][l] = curves[l][first[l]];
+            values[1][l] = curves[l][second[l]];
+        }
+        points.index = i;
+        points.low = load<Floats> (values[0]);
+        points.high = load<Floats> (values[1]);
     }
-    const Floats a = load<Floats> (values[0]), b = load<Floats> (values[1]);
+    const Floats a = points.low, b = points.high;
     const Floats smooth = a + (b - a) * (p - convert<Floats> (i));
     return stepped ? a : smooth;
 }
@@ -201,27 +209,34 @@ Floats routingTerm (const Routing& r, const SourceValues& s)
     return r.amount == 0.0f ? Floats {} : routingSource (r, s) * r.amount;
 }
 
-// The two frames each lane reads and the crossfade between them (FramePairReader).
+// The two frames each lane reads and the crossfade between them (FramePairReader). The
+// frames' addresses are looked up again only when some lane's frame index moves.
 struct FramePairs
 {
-    const float* f0[width];
-    const float* f1[width];
+    const float* const* f0;
+    const float* const* f1;
     Floats t;
 
-    FramePairs (const std::vector<float>* const* frames, Floats lastFrame, Ints lastIndex, Floats frame)
+    FramePairs (VoiceGroup::Table& table, Floats frame)
     {
-        const Floats position = lastFrame * frame;
-        const Ints i0 = minimum (maximum (convert<Ints> (position), Ints {}), lastIndex);
-        const Ints i1 = minimum (i0 + 1, lastIndex);
+        const Floats position = table.lastFrame * frame;
+        const Ints i0 = minimum (maximum (convert<Ints> (position), Ints {}), table.lastIndex);
         t = position - convert<Floats> (i0);
-        alignas (16) std::int32_t first[width], second[width];
-        std::memcpy (first, &i0, sizeof first);
-        std::memcpy (second, &i1, sizeof second);
-        for (int l = 0; l < width; ++l)
+        if (any (i0 != table.frameIndex))
         {
-            f0[l] = frames[l][first[l]].data();
-            f1[l] = frames[l][second[l]].data();
+            const Ints i1 = minimum (i0 + 1, table.lastIndex);
+            alignas (32) std::int32_t first[width], second[width];
+            std::memcpy (first, &i0, sizeof first);
+            std::memcpy (second, &i1, sizeof second);
+            for (int l = 0; l < width; ++l)
+            {
+                table.first[l] = table.frames[l][first[l]].data();
+                table.second[l] = table.frames[l][second[l]].data();
+            }
+            table.frameIndex = i0;
         }
+        f0 = table.first;
+        f1 = table.second;
     }
 
     // `loaded`: the lanes that read a table (the others read a silent frame of two samples).
@@ -453,6 +468,7 @@ bool MorvexAudioProcessor::startLaneRender<width> (double pitchFactor)
     {
         auto& g = *::new (static_cast<void*> (laneGroups<VoiceGroup, width>() + gi)) VoiceGroup();
         g.forwardOnlyA = g.forwardOnlyB = g.noStereoOffset = g.sineOnly = true; // until a lane says otherwise
+        g.tableA.frameIndex = g.tableB.frameIndex = g.pointsA.index = g.pointsB.index = splat (-1);
         g.count = std::min (width, numLaneVoices - gi * width);
         for (int l = 0; l < width; ++l)
         {
@@ -750,8 +766,8 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
             const Floats K = g.keyTerm;
 
             // 9-10. Curve values with slew
-            const Floats curveA = slewCurves (curveValues (g.curveA, uA, g.steppedA), g.slewA, g.wrappedA, g.slewKA, g.steppedA, sounding);
-            const Floats curveB = slewCurves (curveValues (g.curveB, uB, g.steppedB), g.slewB, g.wrappedB, g.slewKB, g.steppedB, sounding);
+            const Floats curveA = slewCurves (curveValues (g.curveA, g.pointsA, uA, g.steppedA), g.slewA, g.wrappedA, g.slewKA, g.steppedA, sounding);
+            const Floats curveB = slewCurves (curveValues (g.curveB, g.pointsB, uB, g.steppedB), g.slewB, g.wrappedB, g.slewKB, g.steppedB, sounding);
 
             // 11. Frame positions
             sources.pitchEnvelope = g.pitchLevel;
@@ -840,8 +856,8 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
             Floats aL, aR, bL, bR;
             Doubles phaseA = g.phaseA, phaseB = g.phaseB, stereoPhaseB;
             {
-                const FramePairs pairA (g.tableA.frames, g.tableA.lastFrame, g.tableA.lastIndex, frameA);
-                const FramePairs pairB (g.tableB.frames, g.tableB.lastFrame, g.tableB.lastIndex, frameB);
+                const FramePairs pairA (g.tableA, frameA);
+                const FramePairs pairB (g.tableB, frameB);
 
                 // 20. Grit holds the read phase to N steps per cycle.
                 if (g.anyGrit)

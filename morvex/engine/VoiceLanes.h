@@ -95,14 +95,14 @@ struct Longs
 {
     MaskHalf lo, hi;
 
-    bool operator[] (int l) const { return ((half::bits (l < halfWidth ? lo : hi) >> (l % halfWidth)) & 1) != 0; }
+    bool operator[] (int l) const { return ((half::bits (l < halfWidth ? lo : hi) >> (l & (halfWidth - 1))) & 1) != 0; }
     inline Longs& operator|= (Longs b);
     void set (int l, bool on)
     {
         MaskHalf& part = l < halfWidth ? lo : hi;
         std::int64_t v[halfWidth];
         std::memcpy (v, &part, sizeof v);
-        v[l % halfWidth] = on ? -1 : 0;
+        v[l & (halfWidth - 1)] = on ? -1 : 0;
         std::memcpy (&part, v, sizeof v);
     }
 };
@@ -118,7 +118,13 @@ struct Doubles
     DoubleHalf lo, hi;
 
     double operator[] (int l) const { return l < halfWidth ? lo[l] : hi[l - halfWidth]; }
-    void set (int l, double x) { (l < halfWidth ? lo : hi)[l % halfWidth] = x; }
+    // The lane within its half by a mask: GCC 12's sanitizer build miscompiled the
+    // subscript when it was written with %.
+    void set (int l, double x)
+    {
+        DoubleHalf& part = l < halfWidth ? lo : hi;
+        part[l & (halfWidth - 1)] = x;
+    }
 };
 
 inline Doubles operator+ (Doubles a, Doubles b) { return { a.lo + b.lo, a.hi + b.hi }; }
@@ -437,6 +443,14 @@ struct alignas (64) VoiceGroup
     Ints steppedA, steppedB;
     const float* curveA[width];
     const float* curveB[width];
+    // Each curve's two points around the lanes' positions, kept while no lane's point index
+    // moves (-1: none).
+    struct CurvePoints
+    {
+        Ints index;
+        Floats low, high;
+    };
+    CurvePoints pointsA, pointsB;
     Floats evoLfoDepth, rTerm, waveStartA, waveStartB, positionLfoDepth;
     Routing waveA, waveB, filterA, filterB;
     Doubles incrementA, incrementB; // the block's phase steps of lanes whose pitch holds
@@ -457,6 +471,10 @@ struct alignas (64) VoiceGroup
         Ints cycle, lastIndex, loaded;
         Doubles cycleD;
         Floats lastFrame;
+        // The frames the lanes read last, kept while no lane's frame index moves (-1: none).
+        Ints frameIndex;
+        const float* first[width];
+        const float* second[width];
     };
     Table tableA, tableB;
     bool anyRingSine; // ring modulation against an empty slot's sine in some lane
