@@ -17,8 +17,8 @@
 #include "WavetableSlot.h"
 
 #include <array>
-#include <cstddef>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <vector>
@@ -61,8 +61,8 @@ public:
     // every voice renders voice by voice. For tests and benchmarks.
     void setLaneRendering (bool on) noexcept { laneRendering = on; }
     // Voices per vector: 8 where the processor runs AVX2, else 4 (the construction choice).
-    // A test or benchmark may pick 4 anywhere, or 8 where it runs; setLaneWidth returns
-    // whether the width took.
+    // A test or benchmark may pick 4 anywhere, or 8 where it runs, between blocks;
+    // setLaneWidth returns whether the width took.
     static bool laneWidthRuns (int width) noexcept;
     bool setLaneWidth (int width) noexcept;
     int getLaneWidth() const noexcept { return laneWidth; }
@@ -353,6 +353,5 @@ template <> void MorvexAudioProcessor::renderLaneSample<4> (int, float&, float&,
 template <> void MorvexAudioProcessor::renderLaneSample<8> (int, float&, float&, float&, float&, float&, float&);
 template <> void MorvexAudioProcessor::finishLaneRender<4>();
 template <> void MorvexAudioProcessor::finishLaneRender<8>();
-
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
