@@ -140,10 +140,15 @@ inline Longs operator> (Doubles a, double b) { return Doubles { DoubleHalf {} + 
 inline Longs operator<= (Doubles a, double b) { return { half::lessEqual (a.lo, b), half::lessEqual (a.hi, b) }; }
 inline Longs operator>= (Doubles a, double b) { return { half::greaterEqual (a.lo, b), half::greaterEqual (a.hi, b) }; }
 
-// a where the mask is set, else b.
+// a where the mask is set, else b. Every mask lane is all ones or all zeros, so AVX's blend
+// (which looks at the sign bits) picks as the and / and-not / or of SSE2 does.
 inline DoubleHalf select (MaskHalf m, DoubleHalf a, DoubleHalf b)
 {
+#if MORVEX_LANE_WIDTH == 8
+    return (DoubleHalf) _mm256_blendv_pd ((__m256d) b, (__m256d) a, m);
+#else
     return (DoubleHalf) half::orOf (half::andOf (m, (MaskHalf) a), half::andNot (m, (MaskHalf) b));
+#endif
 }
 inline Doubles select (Longs m, Doubles a, Doubles b) { return { select (m.lo, a.lo, b.lo), select (m.hi, a.hi, b.hi) }; }
 
