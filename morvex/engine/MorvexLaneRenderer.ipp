@@ -118,8 +118,8 @@ inline void keepGeneratorPhases (Doubles& phase, Longs run)
     if (any (i != points.index))
     {
         const Ints next = (i + 1) < 31 ? i + 1 : splat (31);
-        alignas (32) std::int32_t first[width], second[width];
-        alignas (32) float values[2][width];
+        alignas (sizeof (Floats)) std::int32_t first[width], second[width];
+        alignas (sizeof (Floats)) float values[2][width];
         std::memcpy (first, &i, sizeof first);
         std::memcpy (second, &next, sizeof second);
         for (int l = 0; l < width; ++l)
@@ -225,7 +225,7 @@ struct FramePairs
         if (any (i0 != table.frameIndex))
         {
             const Ints i1 = minimum (i0 + 1, table.lastIndex);
-            alignas (32) std::int32_t first[width], second[width];
+            alignas (sizeof (Floats)) std::int32_t first[width], second[width];
             std::memcpy (first, &i0, sizeof first);
             std::memcpy (second, &i1, sizeof second);
             for (int l = 0; l < width; ++l)
@@ -250,7 +250,7 @@ struct FramePairs
             const Ints j0 = k >= n ? k - n : k;
             const Ints j1 = (j0 + 1) >= n ? Ints {} : j0 + 1;
             const Floats u = toFloats (x - toDoubles (k));
-            alignas (16) std::int32_t i0[width], i1[width];
+            alignas (sizeof (Floats)) std::int32_t i0[width], i1[width];
             std::memcpy (i0, &j0, sizeof i0);
             Floats a0, a1, c0, c1;
             if (! any (((j0 + 1) >= n) & loaded))
@@ -277,7 +277,7 @@ struct FramePairs
             }
             else
             {
-                alignas (16) float v[4][width];
+                alignas (sizeof (Floats)) float v[4][width];
                 std::memcpy (i1, &j1, sizeof i1);
                 for (int l = 0; l < width; ++l)
                 {
@@ -299,8 +299,8 @@ struct FramePairs
         {
             const Ints k = truncate (x);
             const Ints j = k >= n ? k - n : k;
-            alignas (16) std::int32_t i[width];
-            alignas (16) float a[width], c[width];
+            alignas (sizeof (Floats)) std::int32_t i[width];
+            alignas (sizeof (Floats)) float a[width], c[width];
             std::memcpy (i, &j, sizeof i);
             for (int l = 0; l < width; ++l)
             {
@@ -691,8 +691,8 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
                 incrementB.set (l, steps.b);
             };
 
-            alignas (16) float evoValues[width] {}, modValues[width] {}, stepped[width], smooth[width], draws[width] {}, jumpDraws[width] {};
-            alignas (16) std::int32_t jumped[width] {};
+            alignas (sizeof (Floats)) float evoValues[width] {}, modValues[width] {}, stepped[width], smooth[width], draws[width] {}, jumpDraws[width] {};
+            alignas (sizeof (Floats)) std::int32_t jumped[width] {};
             std::memcpy (stepped, &g.steppedNoise, sizeof stepped);
             std::memcpy (smooth, &g.smoothNoise, sizeof smooth);
             const auto generate = [&] (auto shapeOf, auto withJumps)
@@ -917,7 +917,7 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
             if (g.anyRingSine)
             {
                 // An empty slot rings as a sine at its read phase.
-                alignas (16) float sineA[width] {}, sineB[width] {};
+                alignas (sizeof (Floats)) float sineA[width] {}, sineB[width] {};
                 for (int l = 0; l < g.count; ++l)
                 {
                     if (sounding[l] == 0 || ringOn[l] == 0)

@@ -89,8 +89,8 @@ inline To convert (From v) { return __builtin_convertvector (v, To); }
 
 // Masks of double comparisons, as two halves of all-ones or all-zero doubles. They stay in
 // double registers (SSE2 has no 64-bit integer compare, so integer masks would be built
-// element by element). The operators are namespace functions, not friends defined in the
-// class: GCC gives those its target region's instruction set.
+// element by element). The operators are namespace functions: GCC compiles friends defined
+// in a class without the instruction set of the target region around them.
 struct Longs
 {
     MaskHalf lo, hi;
@@ -318,7 +318,6 @@ inline Floats round (Floats x)
     const Floats signedR = bitsToFloats ((Ints) magnitude (r) | (Ints) signOf (x));
     return small ? signedR : x;
 }
-
 
 // x held to 0 .. 1, NaN to 0 (clampUnit).
 inline Floats clampUnit (Floats x)

@@ -229,12 +229,6 @@ LaneCounts renderBothWays (const LaneCase& c, int width)
     return counts;
 }
 
-void skipWithoutWidth (int width)
-{
-    if (! MorvexAudioProcessor::laneWidthRuns (width))
-        GTEST_SKIP() << "this machine has no AVX2";
-}
-
 class LaneRender : public testing::TestWithParam<std::tuple<LaneCase, int>>
 {
 };
@@ -243,9 +237,8 @@ class LaneRender : public testing::TestWithParam<std::tuple<LaneCase, int>>
 TEST_P (LaneRender, MatchesTheVoiceByVoiceRenderExactly)
 {
     const auto& [laneCase, width] = GetParam();
-    skipWithoutWidth (width);
-    if (IsSkipped())
-        return;
+    if (! MorvexAudioProcessor::laneWidthRuns (width))
+        GTEST_SKIP() << "this machine has no AVX2";
     const auto counts = renderBothWays (laneCase, width);
     EXPECT_GT (counts.lanesOnly + counts.lanesAndTail, 30) << "the patch should render in lanes";
 }
