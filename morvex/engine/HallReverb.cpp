@@ -1,5 +1,6 @@
 #include "HallReverb.h"
 #include "EngineFormulas.h"
+#include "LaneSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,21 @@ float HallReverb::Diffuser::process (float x)
 
 HallReverb::HallReverb()
 {
+    laneWidth = laneWidthRuns (8) ? 8 : 4;
     clear();
+}
+
+bool HallReverb::laneWidthRuns (int width) noexcept
+{
+    return width == 1 || width == 4 || (width == 8 && morvex::eightLanesRun());
+}
+
+bool HallReverb::setLaneWidth (int width) noexcept
+{
+    if (! laneWidthRuns (width))
+        return false;
+    laneWidth = width;
+    return true;
 }
 
 bool HallReverb::prepare (double rate)
@@ -156,10 +171,26 @@ void HallReverb::process (float& left, float& right, float level)
     const double phaseStep = cur.modRate / sampleRate;
     const double depth = cur.modDepth;
     const double size = cur.size;
+
+    std::array<float, numLines> y;
+    if (laneWidth == 8)
+        processLines<8> (diffusedL, diffusedR, g, m, phaseStep, depth, size, y);
+    else if (laneWidth == 4)
+        processLines<4> (diffusedL, diffusedR, g, m, phaseStep, depth, size, y);
+    else
+        processLines<1> (diffusedL, diffusedR, g, m, phaseStep, depth, size, y);
+
+    left = 0.4f * level * (y[1] + y[3] + y[5] + y[7]) + (1.0f - level) * inL;
+    right = 0.4f * level * (y[0] + y[2] + y[4] + y[6]) + (1.0f - level) * inR;
+}
+
+template <>
+void HallReverb::processLines<1> (float diffusedL, float diffusedR, float g, float m, double phaseStep,
+                                  double depth, double size, std::array<float, numLines>& y)
+{
     const double maxDelay = static_cast<double> (lineLength - 4);
     const auto len = static_cast<double> (lineLength);
 
-    std::array<float, numLines> y;
     for (size_t i = 0; i < static_cast<size_t> (numLines); ++i)
     {
         double phase = lineModPhase[i] + phaseStep;
@@ -193,9 +224,6 @@ void HallReverb::process (float& left, float& right, float level)
         if (++lineWriteIndex[i] >= lineLength)
             lineWriteIndex[i] = 0;
     }
-
-    left = 0.4f * level * (y[1] + y[3] + y[5] + y[7]) + (1.0f - level) * inL;
-    right = 0.4f * level * (y[0] + y[2] + y[4] + y[6]) + (1.0f - level) * inR;
 }
 
 void applySendReverbVariation (HallReverb& reverb, int variation)

@@ -59,6 +59,13 @@ public:
     int getDiffuserLength (int channel, int stage) const;
     double getSampleRate() const { return sampleRate; }
 
+    // The eight lines go eight or four to a vector, or one by one (1); every width gives the
+    // same output. Construction picks the widest this machine runs; setLaneWidth refuses a
+    // width it cannot run and returns whether the width took. Set it between samples.
+    static bool laneWidthRuns (int width) noexcept;
+    bool setLaneWidth (int width) noexcept;
+    int getLaneWidth() const noexcept { return laneWidth; }
+
 private:
     struct Diffuser
     {
@@ -81,7 +88,20 @@ private:
     // Rate constants computed by prepare: the glide step and each line's delay at size 1.
     float glideCoefficient = 0.0f;
     std::array<double, numLines> lineDelaySamples {};
+    int laneWidth = 1;
+
+    // Reads the lines at their modulated delays into y, then damps, mixes and writes them back.
+    template <int W>
+    void processLines (float diffusedL, float diffusedR, float g, float m, double phaseStep, double depth,
+                       double size, std::array<float, numLines>& y);
 };
+
+template <>
+void HallReverb::processLines<1> (float, float, float, float, double, double, double, std::array<float, numLines>&);
+template <>
+void HallReverb::processLines<4> (float, float, float, float, double, double, double, std::array<float, numLines>&);
+template <>
+void HallReverb::processLines<8> (float, float, float, float, double, double, double, std::array<float, numLines>&);
 
 // Rows of the insert reverbs (fxAlgo 1..8 use row fxAlgo - 1) and of the send variations
 // (row = revVariation).

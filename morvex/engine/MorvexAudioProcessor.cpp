@@ -1,5 +1,6 @@
 #include "MorvexAudioProcessor.h"
 #include "ParameterHelpers.h"
+#include "LaneSupport.h"
 
 const char* const MorvexAudioProcessor::mainParamIds[numMainParams] = {
     "evoTime", "evoStepped", "evoSteppedB", "evoLFORate", "evoLFODepth", "posLFORate", "posLFODepth",
@@ -20,8 +21,7 @@ const std::vector<float> MorvexAudioProcessor::laneSilentFrame (2, 0.0f);
 
 bool MorvexAudioProcessor::laneWidthRuns (int width) noexcept
 {
-    // The check covers the operating system's support for the wide registers too.
-    return width == 4 || (width == 8 && __builtin_cpu_supports ("avx2"));
+    return width == 4 || (width == 8 && morvex::eightLanesRun());
 }
 
 bool MorvexAudioProcessor::setLaneWidth (int width) noexcept

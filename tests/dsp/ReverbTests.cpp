@@ -5,10 +5,14 @@
 #include "HallReverb.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -367,4 +371,99 @@ TEST (ReverbVariation, NonLinearRowsScaleTheReverbInSevenSteps)
         EXPECT_GE (stepsSeen.size(), 4u) << "row " << row;
         EXPECT_TRUE (stepsSeen.count (6)) << "row " << row;
     }
+}
+
+//==============================================================================
+// The lines side by side, at four and eight to a vector, against the line-by-line loop: the
+// outputs must agree bit for bit, so any lane that steps apart shows at once.
+struct ReverbLaneCase
+{
+    const char* name;
+    double rate;
+    ReverbSettings from, to;
+    float amplitude;
+    bool nonFiniteInputs;
+};
+
+void PrintTo (const ReverbLaneCase& c, std::ostream* os) { *os << c.name; }
+
+class HallReverbLanes : public ::testing::TestWithParam<std::tuple<ReverbLaneCase, int>>
+{
+};
+
+namespace
+{
+std::vector<std::uint32_t> bitsOf (const std::vector<float>& samples)
+{
+    std::vector<std::uint32_t> bits (samples.size());
+    std::memcpy (bits.data(), samples.data(), samples.size() * sizeof (float));
+    return bits;
+}
+} // namespace
+
+TEST_P (HallReverbLanes, EveryWidthGivesTheLineByLineOutput)
+{
+    const auto& [c, width] = GetParam();
+    if (! HallReverb::laneWidthRuns (width))
+        GTEST_SKIP() << "this processor does not run " << width << " lanes";
+
+    HallReverb lanes, reference;
+    ASSERT_TRUE (lanes.setLaneWidth (width));
+    ASSERT_TRUE (reference.setLaneWidth (1));
+    for (auto* r : { &lanes, &reference })
+    {
+        ASSERT_TRUE (r->prepare (c.rate));
+        ASSERT_TRUE (r->setSettings (c.from));
+        ASSERT_TRUE (r->setTargetSettings (c.to));
+    }
+
+    auto input = noise (static_cast<int> (c.rate * 0.6), c.amplitude, 11);
+    if (c.nonFiniteInputs)
+        for (size_t i = 7; i < input.left.size(); i += 97)
+        {
+            input.left[i] = std::numeric_limits<float>::quiet_NaN();
+            input.right[i + 1] = -std::numeric_limits<float>::infinity();
+        }
+
+    for (float level : { 1.0f, 0.35f })
+    {
+        const auto out = runReverb (lanes, input, level);
+        const auto expected = runReverb (reference, input, level);
+        ASSERT_EQ (bitsOf (out.left), bitsOf (expected.left)) << "level " << level;
+        ASSERT_EQ (bitsOf (out.right), bitsOf (expected.right)) << "level " << level;
+    }
+}
+
+namespace
+{
+//                                   size    feedback damping modRate  modDepth
+const ReverbSettings tinyRoom { 0.01f, 0.5f, 0.5f, 0.3f, 2.0f };          // delays held at 16 samples
+const ReverbSettings enormous { 60.0f, 0.99f, 0.0f, 0.2f, 3.0e4f };        // held at the line length
+const ReverbSettings racing { 1.0f, 0.9f, 0.3f, -9.0e5f, 40.0f };         // the phase steps many turns back
+const ReverbSettings wildFeedback { 2.0f, 1.5f, -3.0f, 7.0f, 9.0f };       // gain and damping held in range
+
+const ReverbLaneCase reverbLaneCases[] = {
+    { "SendRowsGliding", 48000.0, sendReverbRows[0], sendReverbRows[7], 0.5f, false },
+    { "InsertRowsGliding", 44100.0, insertReverbRows[3], insertReverbRows[6], 0.8f, false },
+    { "TinyRoom", 48000.0, tinyRoom, tinyRoom, 0.5f, false },
+    { "Enormous", 32000.0, sendReverbRows[1], enormous, 0.5f, false },
+    { "RacingModulation", 96000.0, racing, racing, 0.5f, false },
+    { "WildFeedbackLoudInput", 48000.0, wildFeedback, wildFeedback, 3.0e38f, false },
+    { "NonFiniteInputs", 22050.0, sendReverbRows[2], sendReverbRows[5], 0.9f, true },
+    { "LowRate", 2000.0, sendReverbRows[4], sendReverbRows[3], 0.5f, false },
+};
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Cases, HallReverbLanes, ::testing::Combine (::testing::ValuesIn (reverbLaneCases), ::testing::Values (4, 8)),
+                          [] (const auto& info)
+                          { return std::string (std::get<0> (info.param).name) + "_" + std::to_string (std::get<1> (info.param)); });
+
+TEST (HallReverbLanes, TheWidthIsTheWidestTheMachineRuns)
+{
+    HallReverb reverb;
+    EXPECT_EQ (reverb.getLaneWidth(), HallReverb::laneWidthRuns (8) ? 8 : 4);
+    for (int refused : { 0, 2, 3, 16, -1 })
+        EXPECT_FALSE (reverb.setLaneWidth (refused)) << refused;
+    EXPECT_TRUE (reverb.setLaneWidth (1));
+    EXPECT_EQ (reverb.getLaneWidth(), 1);
 }
