@@ -311,6 +311,22 @@ struct FramePairs
             return a0 + (c0 - a0) * t;
         }
     }
+
+    // Asks for the lines the next sample reads, a step on from this sample's phase: each lane
+    // reads from its own place in memory, so the processor's own prefetching cannot foresee
+    // them. Only a hint, held inside the frame: nothing is read.
+    void prefetch (Ints n, Doubles nD, Ints loaded, Doubles phase, Doubles step) const
+    {
+        const Ints k = truncate (nD * (phase + step));
+        const Ints j = loaded ? minimum (maximum (k >= n ? k - n : k, Ints {}), n - 1) : Ints {};
+        alignas (sizeof (Floats)) std::int32_t i[width];
+        std::memcpy (i, &j, sizeof i);
+        for (int l = 0; l < width; ++l)
+        {
+            __builtin_prefetch (f0[l] + i[l]);
+            __builtin_prefetch (f1[l] + i[l]);
+        }
+    }
 };
 
 // Both filters' two biquad stages on the four channels (biquadLanes: FourPoleFilter's
@@ -902,6 +918,14 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
                     readAll (std::true_type {});
                 else
                     readAll (std::false_type {});
+
+                pairA.prefetch (g.tableA.cycle, g.tableA.cycleD, g.tableA.loaded, phaseA, incrementA);
+                pairB.prefetch (g.tableB.cycle, g.tableB.cycleD, g.tableB.loaded, phaseB, incrementB);
+                if (! g.noStereoOffset)
+                {
+                    pairA.prefetch (g.tableA.cycle, g.tableA.cycleD, g.tableA.loaded, stereoPhaseA, incrementA);
+                    pairB.prefetch (g.tableB.cycle, g.tableB.cycleD, g.tableB.loaded, stereoPhaseB, incrementB);
+                }
                 const Floats midA = (a1 + a2) * 0.5f, sideA = (a1 - a2) * 0.5f * g.stereoWidth;
                 const Floats midB = (b1 + b2) * 0.5f, sideB = (b1 - b2) * 0.5f * g.stereoWidth;
                 aL = g.tableA.loaded ? midA + sideA : Floats {};
