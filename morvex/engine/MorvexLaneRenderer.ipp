@@ -465,6 +465,113 @@ void storeFilter (const VoiceGroup& g, int l, int pair, FourPoleFilter& f)
         b.x1R = st.x1[2 * pair + 1][l]; b.x2R = st.x2[2 * pair + 1][l]; b.y1R = st.y1[2 * pair + 1][l]; b.y2R = st.y2[2 * pair + 1][l];
     }
 }
+// The six bus channels side by side (dry, insert and send, each left and right), so that one
+// vector add puts a voice's oscillator on all of them. Each channel still sums the voices in
+// voice order, oscillator A before B; a channel the oscillator does not feed gets -0, which
+// leaves any sum exactly as it was.
+#if MORVEX_LANE_WIDTH == 8
+using NativeFloats = __m256;
+
+struct Buses
+{
+    __m256 v; // dryL dryR insL insR sendL sendR, and two unused
+
+    Buses (float dL, float dR, float iL, float iR, float sL, float sR) : v (_mm256_setr_ps (dL, dR, iL, iR, sL, sR, -0.0f, -0.0f)) {}
+    void store (float& dL, float& dR, float& iL, float& iR, float& sL, float& sR) const
+    {
+        alignas (32) float c[8];
+        _mm256_store_ps (c, v);
+        dL = c[0]; dR = c[1]; iL = c[2]; iR = c[3]; sL = c[4]; sR = c[5];
+    }
+};
+
+// Rows are the six channels' lane vectors (and two of -0); columns, each lane's six channels.
+inline void addLanes (Buses& buses, const __m256 (&r)[8], const __m256 (&s)[8])
+{
+    const auto columns = [] (const __m256 (&x)[8], __m256 (&c)[8])
+    {
+        const __m256 t0 = _mm256_unpacklo_ps (x[0], x[1]), t1 = _mm256_unpackhi_ps (x[0], x[1]);
+        const __m256 t2 = _mm256_unpacklo_ps (x[2], x[3]), t3 = _mm256_unpackhi_ps (x[2], x[3]);
+        const __m256 t4 = _mm256_unpacklo_ps (x[4], x[5]), t5 = _mm256_unpackhi_ps (x[4], x[5]);
+        const __m256 t6 = _mm256_unpacklo_ps (x[6], x[7]), t7 = _mm256_unpackhi_ps (x[6], x[7]);
+        const __m256 u0 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (1, 0, 1, 0)), u1 = _mm256_shuffle_ps (t0, t2, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 u2 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (1, 0, 1, 0)), u3 = _mm256_shuffle_ps (t1, t3, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 u4 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (1, 0, 1, 0)), u5 = _mm256_shuffle_ps (t4, t6, _MM_SHUFFLE (3, 2, 3, 2));
+        const __m256 u6 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (1, 0, 1, 0)), u7 = _mm256_shuffle_ps (t5, t7, _MM_SHUFFLE (3, 2, 3, 2));
+        c[0] = _mm256_permute2f128_ps (u0, u4, 0x20); c[4] = _mm256_permute2f128_ps (u0, u4, 0x31);
+        c[1] = _mm256_permute2f128_ps (u1, u5, 0x20); c[5] = _mm256_permute2f128_ps (u1, u5, 0x31);
+        c[2] = _mm256_permute2f128_ps (u2, u6, 0x20); c[6] = _mm256_permute2f128_ps (u2, u6, 0x31);
+        c[3] = _mm256_permute2f128_ps (u3, u7, 0x20); c[7] = _mm256_permute2f128_ps (u3, u7, 0x31);
+    };
+    __m256 a[8], b[8];
+    columns (r, a);
+    columns (s, b);
+    for (int l = 0; l < 8; ++l)
+    {
+        buses.v = _mm256_add_ps (buses.v, a[l]);
+        buses.v = _mm256_add_ps (buses.v, b[l]);
+    }
+}
+#else
+using NativeFloats = __m128;
+
+struct Buses
+{
+    __m128 lo, hi; // dryL dryR insL insR; sendL sendR and two unused
+
+    Buses (float dL, float dR, float iL, float iR, float sL, float sR)
+        : lo (_mm_setr_ps (dL, dR, iL, iR)), hi (_mm_setr_ps (sL, sR, -0.0f, -0.0f)) {}
+    void store (float& dL, float& dR, float& iL, float& iR, float& sL, float& sR) const
+    {
+        alignas (16) float c[8];
+        _mm_store_ps (c, lo);
+        _mm_store_ps (c + 4, hi);
+        dL = c[0]; dR = c[1]; iL = c[2]; iR = c[3]; sL = c[4]; sR = c[5];
+    }
+};
+
+inline void addLanes (Buses& buses, const __m128 (&r)[8], const __m128 (&s)[8])
+{
+    __m128 a0 = r[0], a1 = r[1], a2 = r[2], a3 = r[3], a4 = r[4], a5 = r[5], a6 = r[6], a7 = r[7];
+    __m128 b0 = s[0], b1 = s[1], b2 = s[2], b3 = s[3], b4 = s[4], b5 = s[5], b6 = s[6], b7 = s[7];
+    _MM_TRANSPOSE4_PS (a0, a1, a2, a3);
+    _MM_TRANSPOSE4_PS (a4, a5, a6, a7);
+    _MM_TRANSPOSE4_PS (b0, b1, b2, b3);
+    _MM_TRANSPOSE4_PS (b4, b5, b6, b7);
+    const __m128 lowA[4] = { a0, a1, a2, a3 }, highA[4] = { a4, a5, a6, a7 };
+    const __m128 lowB[4] = { b0, b1, b2, b3 }, highB[4] = { b4, b5, b6, b7 };
+    for (int l = 0; l < 4; ++l)
+    {
+        buses.lo = _mm_add_ps (buses.lo, lowA[l]);
+        buses.hi = _mm_add_ps (buses.hi, highA[l]);
+        buses.lo = _mm_add_ps (buses.lo, lowB[l]);
+        buses.hi = _mm_add_ps (buses.hi, highB[l]);
+    }
+}
+#endif
+
+// One group's oscillator outputs onto the buses. Lanes that did not render add nothing; a
+// voice that ended on this sample adds its zeros.
+inline void addGroup (Buses& buses, Ints rendered, Ints insertA, Ints insertB, Floats aL, Floats aR, Floats bL, Floats bR)
+{
+    const Floats none = splat (-0.0f);
+    const Ints feeds = rendered != 0;
+    const auto rows = [&] (Ints insert, Floats left, Floats right, NativeFloats (&r)[8])
+    {
+        const Ints toInsert = feeds & insert, toDry = feeds & ~insert;
+        r[0] = (NativeFloats) (toDry ? left : none);
+        r[1] = (NativeFloats) (toDry ? right : none);
+        r[2] = (NativeFloats) (toInsert ? left : none);
+        r[3] = (NativeFloats) (toInsert ? right : none);
+        r[4] = (NativeFloats) (feeds ? left : none);
+        r[5] = (NativeFloats) (feeds ? right : none);
+        r[6] = r[7] = (NativeFloats) none;
+    };
+    NativeFloats a[8], b[8];
+    rows (insertA, aL, aR, a);
+    rows (insertB, bL, bR, b);
+    addLanes (buses, a, b);
+}
 } // namespace
 
 template <>
@@ -511,8 +618,8 @@ bool MorvexAudioProcessor::startLaneRender<width> (double pitchFactor)
             g.voice[l] = v;
             g.sound[l] = s;
             g.layers[l] = bv.layer;
-            g.busAInsert[l] = bv.busAInsert;
-            g.busBInsert[l] = bv.busBInsert;
+            g.insertA[l] = bv.busAInsert ? -1 : 0;
+            g.insertB[l] = bv.busBInsert ? -1 : 0;
 
             loadEnvelope (g.envelope[0], l, c.ampA, bc.ampADecay, bc.ampARelease);
             loadEnvelope (g.envelope[1], l, c.ampB, bc.ampBDecay, bc.ampBRelease);
@@ -645,6 +752,7 @@ template <>
 void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL, float& dryR, float& insL, float& insR,
                                              float& sendL, float& sendR)
 {
+    Buses buses (dryL, dryR, insL, insR, sendL, sendR);
     for (int gi = 0; gi < numLaneGroups; ++gi)
     {
         auto& g = laneGroups<VoiceGroup, width>()[gi];
@@ -985,22 +1093,9 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
             outAL = outAR = outBL = outBR = zero * g.layers;
         }
 
-        // The buses in voice order; a voice that ended on this sample adds its zeros.
-        for (int l = 0; l < g.count; ++l)
-        {
-            if (rendered[l] == 0)
-                continue;
-            const auto add = [&] (bool toInsert, float left, float right)
-            {
-                if (toInsert) { insL += left; insR += right; }
-                else          { dryL += left; dryR += right; }
-                sendL += left;
-                sendR += right;
-            };
-            add (g.busAInsert[l], outAL[l], outAR[l]);
-            add (g.busBInsert[l], outBL[l], outBR[l]);
-        }
+        addGroup (buses, rendered, g.insertA, g.insertB, outAL, outAR, outBL, outBR);
     }
+    buses.store (dryL, dryR, insL, insR, sendL, sendR);
 }
 
 template <>

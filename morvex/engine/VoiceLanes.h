@@ -433,7 +433,7 @@ struct alignas (64) VoiceGroup
 {
     int count;
     int voice[width], sound[width];
-    bool busAInsert[width], busBInsert[width];
+    Ints insertA, insertB; // all ones where the oscillator feeds the insert bus, else the dry bus
 
     // Fixed for the block
     EnvelopeConstants envelope[4]; // oscillator A, oscillator B, filter, transwave
