@@ -11,19 +11,50 @@ struct Trig
     float c, alpha, a0;
 };
 
-Trig stageTrig (float frequency, float q, double sampleRate)
+// cos and sin of a stage's clamped angular frequency: the two stages of one filter share it.
+struct Angle
+{
+    float c, s;
+};
+
+Angle stageAngle (float frequency, double sampleRate)
 {
     const float w = BiquadStage::clampedOmega (frequency, sampleRate);
-    const float c = std::cos (w);
-    const float s = std::sin (w);
-    const float alpha = s / (2.0f * BiquadStage::clampedQ (q));
-    return { c, alpha, 1.0f + alpha };
+    return { std::cos (w), std::sin (w) };
+}
+
+Trig stageTrig (const Angle& angle, float q)
+{
+    const float alpha = angle.s / (2.0f * BiquadStage::clampedQ (q));
+    return { angle.c, alpha, 1.0f + alpha };
 }
 
 void setFeedback (BiquadStage& stage, const Trig& t)
 {
     stage.a1 = -2.0f * t.c / t.a0;
     stage.a2 = (1.0f - t.alpha) / t.a0;
+}
+
+void makeLowPass (BiquadStage& stage, const Trig& t)
+{
+    stage.b0 = stage.b2 = (1.0f - t.c) * 0.5f / t.a0;
+    stage.b1 = (1.0f - t.c) / t.a0;
+    setFeedback (stage, t);
+}
+
+void makeBandPass (BiquadStage& stage, const Trig& t)
+{
+    stage.b0 = t.alpha / t.a0;
+    stage.b1 = 0.0f;
+    stage.b2 = -t.alpha / t.a0;
+    setFeedback (stage, t);
+}
+
+void makeHighPass (BiquadStage& stage, const Trig& t)
+{
+    stage.b0 = stage.b2 = (1.0f + t.c) * 0.5f / t.a0;
+    stage.b1 = -(1.0f + t.c) / t.a0;
+    setFeedback (stage, t);
 }
 } // namespace
 
@@ -46,27 +77,17 @@ float BiquadStage::clampedQ (float q)
 
 void BiquadStage::setLowPass (float frequency, float q, double sampleRate)
 {
-    const auto t = stageTrig (frequency, q, sampleRate);
-    b0 = b2 = (1.0f - t.c) * 0.5f / t.a0;
-    b1 = (1.0f - t.c) / t.a0;
-    setFeedback (*this, t);
+    makeLowPass (*this, stageTrig (stageAngle (frequency, sampleRate), q));
 }
 
 void BiquadStage::setBandPass (float frequency, float q, double sampleRate)
 {
-    const auto t = stageTrig (frequency, q, sampleRate);
-    b0 = t.alpha / t.a0;
-    b1 = 0.0f;
-    b2 = -t.alpha / t.a0;
-    setFeedback (*this, t);
+    makeBandPass (*this, stageTrig (stageAngle (frequency, sampleRate), q));
 }
 
 void BiquadStage::setHighPass (float frequency, float q, double sampleRate)
 {
-    const auto t = stageTrig (frequency, q, sampleRate);
-    b0 = b2 = (1.0f + t.c) * 0.5f / t.a0;
-    b1 = -(1.0f + t.c) / t.a0;
-    setFeedback (*this, t);
+    makeHighPass (*this, stageTrig (stageAngle (frequency, sampleRate), q));
 }
 
 void FourPoleFilter::computeCoefficients (int type, float frequency, float q, double sampleRate)
@@ -75,27 +96,29 @@ void FourPoleFilter::computeCoefficients (int type, float frequency, float q, do
     lastFrequency = frequency;
     lastQ = q;
 
+    const Angle angle = stageAngle (frequency, sampleRate);
     switch (type)
     {
         case bandPass:
-            stage1.setBandPass (frequency, q, sampleRate);
-            stage2.setBandPass (frequency, q, sampleRate);
+            makeBandPass (stage1, stageTrig (angle, q));
+            makeBandPass (stage2, stageTrig (angle, q));
             break;
         case highPass:
-            stage1.setHighPass (frequency, q * firstStageQ, sampleRate);
-            stage2.setHighPass (frequency, q * secondStageQ, sampleRate);
+            makeHighPass (stage1, stageTrig (angle, q * firstStageQ));
+            makeHighPass (stage2, stageTrig (angle, q * secondStageQ));
             break;
         default:
-            stage1.setLowPass (frequency, q * firstStageQ, sampleRate);
-            stage2.setLowPass (frequency, q * secondStageQ, sampleRate);
+            makeLowPass (stage1, stageTrig (angle, q * firstStageQ));
+            makeLowPass (stage2, stageTrig (angle, q * secondStageQ));
             break;
     }
 }
 
 void setFourPoleLowPass (BiquadStage& first, BiquadStage& second, float frequency, float q, double sampleRate)
 {
-    first.setLowPass (frequency, q * firstStageQ, sampleRate);
-    second.setLowPass (frequency, q * secondStageQ, sampleRate);
+    const Angle angle = stageAngle (frequency, sampleRate);
+    makeLowPass (first, stageTrig (angle, q * firstStageQ));
+    makeLowPass (second, stageTrig (angle, q * secondStageQ));
 }
 
 void setFourPoleLowPass (std::array<BiquadStage, 2>& stages, float frequency, float q, double sampleRate)
