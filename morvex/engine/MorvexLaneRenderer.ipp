@@ -819,6 +819,7 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
             alignas (sizeof (Floats)) std::int32_t jumped[width] {};
             std::memcpy (stepped, &g.steppedNoise, sizeof stepped);
             std::memcpy (smooth, &g.smoothNoise, sizeof smooth);
+            const unsigned noiseWraps = laneBits (noiseWrapped);
             const auto generate = [&] (auto shapeOf, auto withJumps)
             {
                 ShapeCache evoCache, modCache;
@@ -827,7 +828,7 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
                     if (sounding[l] == 0)
                         continue;
                     evoValues[l] = evoCache.valueAt (evoLfoPosition[l], shapeOf (l));
-                    if (noiseWrapped[l])
+                    if (((noiseWraps >> l) & 1) != 0)
                         stepped[l] = sharedRandomBipolar();
                     draws[l] = sharedRandomBipolar();
                     modValues[l] = modCache.valueAt (modLfoPosition[l], shapeOf (l));

@@ -223,6 +223,8 @@ inline Floats join (const __m128 (&quarters)[width / 4]) { return quarters[0]; }
 #endif
 
 inline bool any (Longs mask) { return half::bits (half::orOf (mask.lo, mask.hi)) != 0; }
+// Bit l set where lane l of the mask is.
+inline unsigned laneBits (Longs mask) { return (unsigned) half::bits (mask.lo) | ((unsigned) half::bits (mask.hi) << halfWidth); }
 
 inline Floats splat (float x) { return Floats {} + x; }
 inline Doubles splat (double x) { return Doubles {} + x; }
