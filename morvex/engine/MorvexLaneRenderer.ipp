@@ -465,6 +465,7 @@ void storeFilter (const VoiceGroup& g, int l, int pair, FourPoleFilter& f)
         b.x1R = st.x1[2 * pair + 1][l]; b.x2R = st.x2[2 * pair + 1][l]; b.y1R = st.y1[2 * pair + 1][l]; b.y2R = st.y2[2 * pair + 1][l];
     }
 }
+
 // The six bus channels side by side (dry, insert and send, each left and right), so that one
 // vector add puts a voice's oscillator on all of them. Each channel still sums the voices in
 // voice order, oscillator A before B; a channel the oscillator does not feed gets -0, which
