@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925;
 constexpr float diffusion = 0.62f;
 
 float finiteOrZero (float v) { return std::isfinite (v) ? v : 0.0f; }

@@ -89,6 +89,8 @@ private:
     float glideCoefficient = 0.0f;
     std::array<double, numLines> lineDelaySamples {};
     int laneWidth = 1;
+    // One turn of the line modulation, the same constant for every width.
+    static constexpr double twoPi = 6.283185307179586476925;
 
     // Reads the lines at their modulated delays into y, then damps, mixes and writes them back.
     template <int W>

@@ -11,8 +11,6 @@ template <typename Lanes, typename T>
 inline void storeLanes (T* values, Lanes v) { std::memcpy (values, &v, sizeof v); }
 
 inline Floats finiteOrZero (Floats v) { return (v - v) == 0.0f ? v : Floats {}; }
-
-constexpr double twoPi = 6.283185307179586476925;
 } // namespace
 
 template <>
