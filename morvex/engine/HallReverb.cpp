@@ -171,7 +171,7 @@ void HallReverb::process (float& left, float& right, float level)
     const double depth = cur.modDepth;
     const double size = cur.size;
 
-    std::array<float, numLines> y;
+    alignas (64) std::array<float, numLines> y;
     if (laneWidth == 8)
         processLines<8> (diffusedL, diffusedR, g, m, phaseStep, depth, size, y);
     else if (laneWidth == 4)

@@ -76,9 +76,10 @@ private:
     };
 
     std::array<std::vector<float>, numLines> lines;
-    std::array<int32_t, numLines> lineWriteIndex {};
-    std::array<float, numLines> lineDamp {};
-    std::array<double, numLines> lineModPhase {};
+    // Aligned for the lanes: the compiler splits vector loads it cannot prove aligned.
+    alignas (64) std::array<int32_t, numLines> lineWriteIndex {};
+    alignas (64) std::array<float, numLines> lineDamp {};
+    alignas (64) std::array<double, numLines> lineModPhase {};
     std::array<std::array<Diffuser, numDiffusers>, 2> diffusers;
     int32_t lineLength = 0;
     double sampleRate = 44100.0;
@@ -87,7 +88,7 @@ private:
 
     // Rate constants computed by prepare: the glide step and each line's delay at size 1.
     float glideCoefficient = 0.0f;
-    std::array<double, numLines> lineDelaySamples {};
+    alignas (64) std::array<double, numLines> lineDelaySamples {};
     int laneWidth = 1;
     // One turn of the line modulation, the same constant for every width.
     static constexpr double twoPi = 6.283185307179586476925;

@@ -24,10 +24,10 @@ void HallReverb::processLines<lanes::width> (float diffusedL, float diffusedR, f
     for (int first = 0; first < numLines; first += width)
     {
         const Doubles phase = wrapPhase (load<Doubles> (lineModPhase.data() + first) + phaseStep);
-        storeLanes (lineModPhase.data() + first, phase);
+        store (lineModPhase.data() + first, phase);
 
         alignas (sizeof (Floats)) double sines[width];
-        storeLanes (sines, splat (twoPi) * phase);
+        store (sines, splat (twoPi) * phase);
         for (int l = 0; l < width; ++l)
             sines[l] = std::sin (sines[l]);
 

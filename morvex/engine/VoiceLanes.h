@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include <immintrin.h>
@@ -234,9 +235,29 @@ inline Ints splat (int x) { return Ints {} + x; }
 template <typename Lanes, typename T>
 inline Lanes load (const T* values)
 {
-    Lanes v;
-    std::memcpy (&v, values, sizeof v);
-    return v;
+    if constexpr (std::is_same_v<Lanes, Doubles>)
+    {
+        // Each half straight into its register: a copy of the whole pair would go through
+        // the stack, and the wide loads from there wait for the narrow stores to land.
+        static_assert (std::is_same_v<T, double>);
+        DoubleHalf lo, hi;
+        std::memcpy (&lo, values, sizeof lo);
+        std::memcpy (&hi, values + halfWidth, sizeof hi);
+        return { lo, hi };
+    }
+    else
+    {
+        Lanes v;
+        std::memcpy (&v, values, sizeof v);
+        return v;
+    }
+}
+
+// The lanes into width values, each half straight from its register.
+inline void store (double* values, Doubles d)
+{
+    std::memcpy (values, &d.lo, sizeof d.lo);
+    std::memcpy (values + halfWidth, &d.hi, sizeof d.hi);
 }
 
 inline Floats bitsToFloats (Ints bits)
