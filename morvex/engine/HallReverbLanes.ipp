@@ -7,9 +7,6 @@ namespace
 {
 using namespace lanes;
 
-template <typename Lanes, typename T>
-inline void storeLanes (T* values, Lanes v) { std::memcpy (values, &v, sizeof v); }
-
 inline Floats finiteOrZero (Floats v) { return (v - v) == 0.0f ? v : Floats {}; }
 } // namespace
 
@@ -53,7 +50,7 @@ void HallReverb::processLines<lanes::width> (float diffusedL, float diffusedR, f
             at1[l] = line[static_cast<size_t> (i1[l])];
         }
         const Floats read = toFloats ((splat (1.0) - f) * load<Doubles> (at0) + f * load<Doubles> (at1));
-        storeLanes (y.data() + first, read);
+        store (y.data() + first, read);
     }
 
     const float s = 0.25f * (y[0] + y[1] + y[2] + y[3] + y[4] + y[5] + y[6] + y[7]);
@@ -66,7 +63,7 @@ void HallReverb::processLines<lanes::width> (float diffusedL, float diffusedR, f
     {
         Floats damp = load<Floats> (lineDamp.data() + first);
         damp = finiteOrZero (damp + ((load<Floats> (y.data() + first) - s) - damp) * m);
-        storeLanes (lineDamp.data() + first, damp);
+        store (lineDamp.data() + first, damp);
 
         const Floats v = finiteOrZero (limit (-4.0f, 4.0f, damp * g + 0.5f * load<Floats> (inputs)));
         for (int l = 0; l < width; ++l)

@@ -253,11 +253,18 @@ inline Lanes load (const T* values)
     }
 }
 
-// The lanes into width values, each half straight from its register.
-inline void store (double* values, Doubles d)
+// The lanes into width values (load's counterpart: Doubles half by half, for the same reason).
+template <typename Lanes, typename T>
+inline void store (T* values, Lanes v)
 {
-    std::memcpy (values, &d.lo, sizeof d.lo);
-    std::memcpy (values + halfWidth, &d.hi, sizeof d.hi);
+    if constexpr (std::is_same_v<Lanes, Doubles>)
+    {
+        static_assert (std::is_same_v<T, double>);
+        std::memcpy (values, &v.lo, sizeof v.lo);
+        std::memcpy (values + halfWidth, &v.hi, sizeof v.hi);
+    }
+    else
+        std::memcpy (values, &v, sizeof v);
 }
 
 inline Floats bitsToFloats (Ints bits)
