@@ -120,8 +120,8 @@ inline void keepGeneratorPhases (Doubles& phase, Longs run)
         const Ints next = (i + 1) < 31 ? i + 1 : splat (31);
         alignas (sizeof (Floats)) std::int32_t first[width], second[width];
         alignas (sizeof (Floats)) float values[2][width];
-        std::memcpy (first, &i, sizeof first);
-        std::memcpy (second, &next, sizeof second);
+        store (first, i);
+        store (second, next);
         for (int l = 0; l < width; ++l)
         {
             values[0][l] = curves[l][first[l]];
@@ -226,8 +226,8 @@ struct FramePairs
         {
             const Ints i1 = minimum (i0 + 1, table.lastIndex);
             alignas (sizeof (Floats)) std::int32_t first[width], second[width];
-            std::memcpy (first, &i0, sizeof first);
-            std::memcpy (second, &i1, sizeof second);
+            store (first, i0);
+            store (second, i1);
             for (int l = 0; l < width; ++l)
             {
                 table.first[l] = table.frames[l][first[l]].data();
@@ -251,7 +251,7 @@ struct FramePairs
             const Ints j1 = (j0 + 1) >= n ? Ints {} : j0 + 1;
             const Floats u = toFloats (x - toDoubles (k));
             alignas (sizeof (Floats)) std::int32_t i0[width], i1[width];
-            std::memcpy (i0, &j0, sizeof i0);
+            store (i0, j0);
             Floats a0, a1, c0, c1;
             if (! any (((j0 + 1) >= n) & loaded))
             {
@@ -278,7 +278,7 @@ struct FramePairs
             else
             {
                 alignas (sizeof (Floats)) float v[4][width];
-                std::memcpy (i1, &j1, sizeof i1);
+                store (i1, j1);
                 for (int l = 0; l < width; ++l)
                 {
                     v[0][l] = f0[l][i0[l]];
@@ -301,7 +301,7 @@ struct FramePairs
             const Ints j = k >= n ? k - n : k;
             alignas (sizeof (Floats)) std::int32_t i[width];
             alignas (sizeof (Floats)) float a[width], c[width];
-            std::memcpy (i, &j, sizeof i);
+            store (i, j);
             for (int l = 0; l < width; ++l)
             {
                 a[l] = f0[l][i[l]];
@@ -320,7 +320,7 @@ struct FramePairs
         const Ints k = truncate (nD * (phase + step));
         const Ints j = loaded ? minimum (maximum (k >= n ? k - n : k, Ints {}), n - 1) : Ints {};
         alignas (sizeof (Floats)) std::int32_t i[width];
-        std::memcpy (i, &j, sizeof i);
+        store (i, j);
         for (int l = 0; l < width; ++l)
         {
             __builtin_prefetch (f0[l] + i[l]);
@@ -818,8 +818,8 @@ void MorvexAudioProcessor::renderLaneSample<width> (int sampleIndex, float& dryL
 
             alignas (sizeof (Floats)) float evoValues[width] {}, modValues[width] {}, stepped[width], smooth[width], draws[width] {}, jumpDraws[width] {};
             alignas (sizeof (Floats)) std::int32_t jumped[width] {};
-            std::memcpy (stepped, &g.steppedNoise, sizeof stepped);
-            std::memcpy (smooth, &g.smoothNoise, sizeof smooth);
+            store (stepped, g.steppedNoise);
+            store (smooth, g.smoothNoise);
             const unsigned noiseWraps = laneBits (noiseWrapped);
             const auto generate = [&] (auto shapeOf, auto withJumps)
             {
