@@ -48,8 +48,6 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     buffer.clear();
 
     const int n = buffer.getNumSamples();
-    if (buffer.getNumChannels() < 2 || n <= 0)
-        return;
 
     // A successful wavetable load asks for silence; only this thread writes voices.
     if (silenceVoicesRequested.exchange (false))
@@ -128,6 +126,10 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     runArpeggiatorClock (arpOn, n);
+
+    // A block without samples (a host flushing events) still takes its MIDI, but renders nothing.
+    if (buffer.getNumChannels() < 2 || n <= 0)
+        return;
 
     bool anyLoaded = false;
     for (auto& slot : slots)

@@ -290,6 +290,50 @@ TEST (Render, VoiceEndsWhenBothAmplitudeEnvelopesAreIdle)
     EXPECT_FALSE (h.processor.getVoice (0).active);
 }
 
+TEST (Render, MidiInABlockWithoutSamplesStillActs)
+{
+    // Hosts flush events in blocks of zero samples; a note-off lost there would hang the note.
+    struct Case
+    {
+        const char* name;
+        bool heldBefore;
+        void (*send) (EngineHarness&);
+        bool activeAfter;
+    };
+    const Case cases[] = {
+        { "note-on", false, [] (EngineHarness& h) { h.noteOn (60); }, true },
+        { "note-off", true, [] (EngineHarness& h) { h.noteOff (60); }, false },
+        { "all notes off", true, [] (EngineHarness& h) { h.controller (123, 0); }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EngineHarness h;
+        h.loadSine();
+        quietEffects (h);
+        h.set ("release", 0.01f);
+        h.set ("release2", 0.01f);
+        if (c.heldBefore)
+        {
+            h.noteOn (60);
+            h.render (0.1, false);
+            ASSERT_TRUE (h.processor.getVoice (0).active);
+        }
+
+        c.send (h);
+        h.renderBlock (0);
+
+        h.render (0.3);
+        EXPECT_EQ (h.processor.getVoice (0).active, c.activeAfter);
+        h.clearRecording();
+        h.render (0.1);
+        if (c.activeAfter)
+            EXPECT_GT (h.peak(), 0.1f);
+        else
+            EXPECT_EQ (h.peak(), 0.0f);
+    }
+}
+
 TEST (Render, ASuccessfulLoadSilencesEveryVoice)
 {
     EngineHarness h;

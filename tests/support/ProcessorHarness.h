@@ -50,10 +50,11 @@ struct ProcessorHarness
     void controller (int number, int value) { pending.addEvent (juce::MidiMessage::controllerEvent (1, number, value), 0); }
     void pitchWheel (int value) { pending.addEvent (juce::MidiMessage::pitchWheel (1, value), 0); }
 
-    // Renders one block (pending MIDI first) and fails the test if it allocated.
-    void renderBlock()
+    // Renders one block (pending MIDI first) of blockSize samples, or of `samples` when given
+    // (0 is a host flushing events), and fails the test if it allocated.
+    void renderBlock (int samples = -1)
     {
-        buffer.setSize (2, blockSize, false, false, true);
+        buffer.setSize (2, samples < 0 ? blockSize : samples, false, false, true);
         {
             AllocationGuard guard;
             processor.processBlock (buffer, pending);
