@@ -22,6 +22,15 @@ std::unique_ptr<MoButton> MoButton::createPlain (const juce::String& text, juce:
     return button;
 }
 
+void MoButton::setLit (bool shouldBeLit)
+{
+    if (lit != shouldBeLit)
+    {
+        lit = shouldBeLit;
+        repaint();
+    }
+}
+
 void MoButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const float w = (float) juce::jmax (0, getWidth() - 3);

@@ -20,6 +20,8 @@ public:
     static std::unique_ptr<MoButton> createPlain (const juce::String& text, juce::LookAndFeel& lookAndFeel);
 
     bool isLedOn() const { return lit || getToggleState(); }
+    // Sets `lit` and repaints when it changes.
+    void setLit (bool shouldBeLit);
 
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 

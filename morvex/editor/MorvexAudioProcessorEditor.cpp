@@ -9,6 +9,15 @@
 namespace
 {
 using Kind = MorvexAudioProcessorEditor::ControlKind;
+
+// Every child keeps its last drawing as an image and draws again only after it has asked
+// for a repaint (a value, text, LED, hover or size change), so a repaint of the window
+// mostly copies images.
+void addCached (juce::Component& parent, juce::Component& child)
+{
+    child.setBufferedToImage (true);
+    parent.addAndMakeVisible (child);
+}
 } // namespace
 
 const juce::Rectangle<int> MorvexAudioProcessorEditor::logoStrip { 143, 405, 1257, 186 };
@@ -165,22 +174,24 @@ MorvexAudioProcessorEditor::MorvexAudioProcessorEditor (MorvexAudioProcessor& p)
     lookAndFeel.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0xff0c1424));
 
     for (int i = 1; i < numPanels; ++i)
-        addAndMakeVisible (panels[(size_t) i]);
-    addAndMakeVisible (panels[0]);
-    addAndMakeVisible (lcd);
+        addCached (*this, panels[(size_t) i]);
+    addCached (*this, panels[0]);
+    addCached (*this, lcd);
 
     volumeKnob = createKnob ("VOLUME", "gain");
     presetLoadButton = createPlainButton ("LOAD");
     presetSaveButton = createPlainButton ("SAVE");
-    // The preset dialogs (browse for a preset to load or save) are connected together with
-    // the preset file handling; until then the two buttons do nothing.
 
     for (int index : creationOrder)
         createControl (index);
+    connectHandlers();
 
-    // Opening the editor is meant to select Sound 1, oscillator 1 and the amplitude envelope
-    // page and to refresh the oscillator buttons; those operations belong to the selection
-    // and refresh logic, which is not part of this class yet. The LFO/noise pair is set here.
+    // Always open on Sound 1, oscillator 1 and the amplitude envelope, whatever Sound the
+    // processor was editing.
+    selectSound (0);
+    selectOsc (0);
+    selectEnvelopePage (2);
+    refreshOscButtons();
     const bool lfoShown = processor.apvts.getRawParameterValue ("modSelect")->load() >= 0.5f;
     controls[45]->setVisible (lfoShown);
     controls[46]->setVisible (lfoShown);
@@ -189,11 +200,13 @@ MorvexAudioProcessorEditor::MorvexAudioProcessorEditor (MorvexAudioProcessor& p)
 
     startTimer (50);
 
+    setOpaque (true);
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio (aspectRatio);
-    const int width = processor.getGuiWidth();
+    // The remembered width may lie below the window's minimum (the parameter allows it).
+    const int width = juce::jlimit (minimumWidth, maximumWidth, processor.getGuiWidth());
     setSize (width, juce::roundToInt ((float) width * heightPerWidth));
 
     ready = true;
@@ -211,21 +224,21 @@ std::unique_ptr<MoKnob> MorvexAudioProcessorEditor::createKnob (const juce::Stri
                                                                 const juce::String& parameterId)
 {
     auto knob = MoKnob::create (processor.apvts, caption, parameterId, lookAndFeel);
-    addAndMakeVisible (*knob);
+    addCached (*this, *knob);
     return knob;
 }
 
 std::unique_ptr<MoButton> MorvexAudioProcessorEditor::createButton (const juce::String& text, bool togglesOnClick)
 {
     auto button = MoButton::create (text, togglesOnClick, lookAndFeel);
-    addAndMakeVisible (*button);
+    addCached (*this, *button);
     return button;
 }
 
 std::unique_ptr<MoButton> MorvexAudioProcessorEditor::createPlainButton (const juce::String& text)
 {
     auto button = MoButton::createPlain (text, lookAndFeel);
-    addAndMakeVisible (*button);
+    addCached (*this, *button);
     return button;
 }
 
@@ -241,8 +254,6 @@ void MorvexAudioProcessorEditor::createControl (int index)
             break;
 
         case Kind::ledButton:
-            // Sound and oscillator selectors and the WET switch: their clicks and lit flags
-            // come with the selection and refresh logic.
             slot = createButton (spec.caption, false);
             break;
 
@@ -257,15 +268,15 @@ void MorvexAudioProcessorEditor::createControl (int index)
         }
 
         case Kind::plainButton:
-            // Stepping, TAP and wavetable LOAD handlers are connected with the control
-            // handlers; until then these buttons only show their text.
             slot = createPlainButton (spec.caption);
             break;
 
+        // The displays' timers repaint them only when what they show has changed.
         case Kind::curveEditor:
         {
             auto curve = std::make_unique<EvoCurveEditor> (processor, index - 75, spec.caption);
-            addAndMakeVisible (*curve);
+            curve->setRepaintOnlyOnChange (true);
+            addCached (*this, *curve);
             slot = std::move (curve);
             break;
         }
@@ -273,7 +284,8 @@ void MorvexAudioProcessorEditor::createControl (int index)
         case Kind::wavetableDisplay:
         {
             auto display = std::make_unique<WavetableDisplay> (processor, index - 77, spec.caption);
-            addAndMakeVisible (*display);
+            display->setRepaintOnlyOnChange (true);
+            addCached (*this, *display);
             slot = std::move (display);
             break;
         }
@@ -285,10 +297,16 @@ juce::Component* MorvexAudioProcessorEditor::getControl (int index) const
     return juce::isPositiveAndBelow (index, numControls) ? controls[(size_t) index].get() : nullptr;
 }
 
-void MorvexAudioProcessorEditor::timerCallback()
+void MorvexAudioProcessorEditor::browseForPresetToLoad()
 {
-    // The 50 ms refresh (button texts, LEDs, the LCD and the remembered window width) is
-    // part of the selection and refresh logic, which this class does not have yet.
+    // The preset dialogs come with the preset file handling.
+}
+
+void MorvexAudioProcessorEditor::browseForPresetToSave() {}
+
+void MorvexAudioProcessorEditor::showWavetableMenu (int)
+{
+    // The wavetable menu comes with the wavetable file handling.
 }
 
 bool MorvexAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)

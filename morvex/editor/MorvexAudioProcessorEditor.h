@@ -65,6 +65,14 @@ public:
     static const std::array<ControlSpec, numControls> controlTable;
     static const char* const panelTitles[numPanels];
 
+    // The short texts the buttons show for choice parameters, indexed by the choice.
+    static constexpr int numEffects = 41, numModSources = 25;
+    static const char* const effectNames[numEffects];
+    static const char* const modSourceNames[numModSources];
+    static const char* const filterTypeNames[3];
+    static const char* const envelopePageNames[3];
+    static const char* const envModeNames[3];
+
     explicit MorvexAudioProcessorEditor (MorvexAudioProcessor&);
     ~MorvexAudioProcessorEditor() override;
 
@@ -88,6 +96,35 @@ public:
     int getEnvelopePage() const { return envelopePage; }
     bool isReady() const { return ready; }
 
+    // What is edited: the Sound (clamped to 0 .. 3; switches the processor's edit Sound and
+    // moves the per-Sound knobs and the wavetable displays to it), the oscillator (0 .. 1)
+    // and the envelope page shown on the four envelope knobs (0 pitch, 1 filter, 2 amplitude).
+    void selectSound (int sound);
+    void selectOsc (int oscillator);
+    void selectEnvelopePage (int page);
+
+    // LEDs and texts from the current state.
+    void refreshOscButtons();
+    void refreshSoundButtons();
+    void refreshOctaveButton();
+    void refreshModSourceButton (juce::Component* button, const juce::String& baseId);
+
+    // Click handlers that are more than a selection.
+    void stepModSource (const juce::String& baseId);
+    void tapTempo();
+    void browseForPresetToLoad();
+    void browseForPresetToSave();
+    void showWavetableMenu (int slot);
+
+    // The LCD's text for a preset name: its first four characters in upper case, "MRVX"
+    // for an empty name.
+    static juce::String lcdTextFor (const juce::String& presetName);
+    // "A" for the first oscillator, "B" for the second: the suffix of per-oscillator IDs.
+    static juce::String oscillatorSuffix (int oscillator);
+
+    // Milliseconds of a steady clock, read by TAP; tests set their own.
+    std::function<double()> clock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
+
     // One star of the background: its bounding box and colour.
     struct Star
     {
@@ -99,6 +136,10 @@ public:
     // the same stars on every call.
     static void forEachStar (float w, float h, const std::function<void (const Star&)>& drawStar);
 
+    // The width a macro knob's letter may take: its box, cut at the next macro knob (the
+    // letter's font shrinks to it).
+    float macroLetterSpace (int macro, juce::Rectangle<float> box) const;
+
     // The logo artwork drawn in code: a 1536 x 1024 image whose strip at logoStrip holds the
     // wordmark.
     static juce::Image createLogoArtwork();
@@ -108,8 +149,17 @@ private:
     std::unique_ptr<MoButton> createButton (const juce::String& text, bool togglesOnClick);
     std::unique_ptr<MoButton> createPlainButton (const juce::String& text);
     void createControl (int index);
+    void connectHandlers();
     void placeChildren (float scale);
+    void paintBackground (juce::Graphics&);
     void drawGroupLabel (juce::Graphics&, const juce::String& text, float designX, float designW) const;
+    // Writes the choice after the current one of a parameter with `count` choices, wrapping.
+    void stepChoice (const juce::String& parameterId, int count);
+    void toggleWetBus();
+    void refreshLcd();
+    void stepOctave();
+    MoButton* getButton (int index) const;
+    MoKnob* getKnob (int index) const;
 
     MorvexAudioProcessor& processor;
     MorvexLookAndFeel lookAndFeel;
@@ -142,8 +192,10 @@ private:
     std::array<std::unique_ptr<juce::Component>, numControls> controls;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     std::unique_ptr<juce::FileChooser> fileChooser;
-    [[maybe_unused]] double lastTapMs = 0.0; // milliseconds of the last TAP press, for the TAP handler
+    double lastTapMs = 0.0; // milliseconds of the last TAP press
     bool ready = false;
+    // Everything the editor paints itself depends only on its size: drawn once per size.
+    juce::Image background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvexAudioProcessorEditor)
 };

@@ -21,6 +21,14 @@ float editedSlotPhase (const MorvexAudioProcessor& p, int oscillator)
     const int slot = juce::jlimit (0, MorvexAudioProcessor::numSlots - 1, 2 * p.getEditSound() + oscillator);
     return p.getSlotEvoPhase (slot);
 }
+// The header, the axis labels and the wavetable badge and texts grow with the window like
+// the rest of the editor (uiScale); at scale 1 every box is the design one.
+juce::Rectangle<int> scaledBox (float x, float y, float w, float h)
+{
+    return { juce::roundToInt (x * uiScale), juce::roundToInt (y * uiScale), juce::roundToInt (w * uiScale),
+             juce::roundToInt (h * uiScale) };
+}
+
 void paintMorvexCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
 {
     using Editor = EvoCurveEditor;
@@ -28,9 +36,10 @@ void paintMorvexCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
     const auto h = (float) e.getHeight();
     const int plotWidth = e.getPlotWidth();
     const int plotHeight = e.getPlotHeight();
+    const int plotTop = e.getPlotTop();
     const auto plotBottom = (float) e.getPlotBottom();
     const auto left = (float) Editor::plotMargin;
-    const auto top = (float) Editor::plotTop;
+    const auto top = (float) plotTop;
     const juce::Colour pink (0xffff2e93);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d0520), 0.0f, 0.0f, juce::Colour (0xff051030), w, h, false));
@@ -41,7 +50,8 @@ void paintMorvexCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
 
     g.setColour (juce::Colour (0xd9ff2e93));
     g.setFont (makeFont (12.0f, true));
-    g.drawText (e.title, juce::Rectangle<int> (6, 2, juce::roundToInt (juce::jmax (0.0f, w - 12.0f)), 16),
+    const auto titleStrip = scaledBox (6.0f, 2.0f, 0.0f, 16.0f);
+    g.drawText (e.title, titleStrip.withWidth (juce::roundToInt (juce::jmax (0.0f, w - 2.0f * (float) titleStrip.getX()))),
                 juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (0x0fffffff));
@@ -50,9 +60,10 @@ void paintMorvexCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
             g.fillRect (Editor::plotMargin, (int) (plotBottom - (float) i * 0.25f * (float) plotHeight), plotWidth, 1);
     if (plotHeight > 0)
         for (int i : { 0, 8, 16, 24 })
-            g.fillRect ((int) e.xForPoint (i), Editor::plotTop, 1, plotHeight);
+            g.fillRect ((int) e.xForPoint (i), plotTop, 1, plotHeight);
 
-    const bool stepped = e.isStepped();
+    const auto& shown = e.getShownSnapshot();
+    const bool stepped = shown.stepped;
 
     // Gradients between coincident points are undefined; on a collapsed plot the area is
     // empty and the line gets the gradient's start colour.
@@ -82,32 +93,34 @@ void paintMorvexCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
         }
     }
 
-    const float phase = e.playheadPhase();
+    const float phase = shown.phase;
     const float px = left + (float) plotWidth * phase;
     const float py = e.yForValue (e.curveValueAt (phase, stepped));
     if (plotHeight > 0)
     {
         g.setColour (juce::Colour (0x59ffffff));
-        g.fillRect ((int) px, Editor::plotTop, 1, plotHeight);
+        g.fillRect ((int) px, plotTop, 1, plotHeight);
     }
     g.setColour (pink);
     g.fillEllipse (px - 4.0f, py - 4.0f, 8.0f, 8.0f);
 
     g.setColour (juce::Colour (0x4cffffff));
     g.setFont (makeFont (11.0f, false));
-    g.drawText ("1.0", juce::Rectangle<int> (2, Editor::plotTop, 26, 12), juce::Justification::centredRight, true);
-    g.drawText ("0.0", juce::Rectangle<int> (2, (int) plotBottom - 12, 26, 12), juce::Justification::centredRight, true);
+    const auto label = scaledBox (2.0f, 0.0f, 26.0f, 12.0f);
+    g.drawText ("1.0", label.withY (plotTop), juce::Justification::centredRight, true);
+    g.drawText ("0.0", label.withY ((int) plotBottom - label.getHeight()), juce::Justification::centredRight, true);
 }
 
 void paintMorvexWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
 {
     const auto w = (float) d.getWidth();
     const auto h = (float) d.getHeight();
+    const auto& shown = d.getShownSnapshot();
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d0520), 0.0f, 0.0f, juce::Colour (0xff051030), w, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
 
-    const bool active = d.isActive();
+    const bool active = shown.active;
     const juce::Rectangle<float> borderArea (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
     if (active)
     {
@@ -120,16 +133,17 @@ void paintMorvexWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
         g.drawRoundedRectangle (borderArea, 6.0f, 1.0f);
     }
 
-    const juce::Rectangle<float> badge (6.0f, 5.0f, 58.0f, 15.0f);
-    g.setGradientFill (active ? juce::ColourGradient (juce::Colour (0xffff6ec7), 6.0f, 5.0f, juce::Colour (0xff6ec6ff), 64.0f, 20.0f, false)
-                              : juce::ColourGradient (juce::Colour (0xff6040a0), 6.0f, 5.0f, juce::Colour (0xff2a1060), 64.0f, 20.0f, false));
-    g.fillRoundedRectangle (badge, 3.0f);
+    const auto badge = juce::Rectangle<float> (6.0f, 5.0f, 58.0f, 15.0f) * uiScale;
+    const auto badgeStart = badge.getTopLeft(), badgeEnd = badge.getBottomRight();
+    g.setGradientFill (active ? juce::ColourGradient (juce::Colour (0xffff6ec7), badgeStart, juce::Colour (0xff6ec6ff), badgeEnd, false)
+                              : juce::ColourGradient (juce::Colour (0xff6040a0), badgeStart, juce::Colour (0xff2a1060), badgeEnd, false));
+    g.fillRoundedRectangle (badge, 3.0f * uiScale);
     g.setColour (juce::Colour (0xf2ffffff));
     g.setFont (makeFont (12.0f, true));
-    g.drawText (WavetableDisplay::badgeText (d.slot), badge, juce::Justification::centred, true);
+    g.drawText (WavetableDisplay::badgeText (shown.slot), badge, juce::Justification::centred, true);
 
     const juce::Rectangle<float> whole (0.0f, 0.0f, w, h);
-    if (d.hover)
+    if (shown.hover)
     {
         g.setColour (juce::Colour (0x44ffffff));
         g.fillRoundedRectangle (2.0f, 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f), 6.0f);
@@ -141,13 +155,7 @@ void paintMorvexWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
         return;
     }
 
-    auto& s = d.getSlotRecord();
-    bool loaded;
-    {
-        const juce::ScopedLock sl (s.lock);
-        loaded = s.loaded;
-    }
-    if (! loaded)
+    if (! shown.loaded)
     {
         g.setColour (juce::Colour (0xb26040a0));
         g.setFont (makeFont (12.0f, true));
@@ -155,54 +163,29 @@ void paintMorvexWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
         return;
     }
 
-    // Name and counts in one lock entry, so a load in between cannot mix two wavetables.
-    juce::String name;
-    int frameCount, cycleSize;
-    {
-        const juce::ScopedLock sl (s.lock);
-        name = s.displayName;
-        frameCount = s.frameCount;
-        cycleSize = s.cycleSize;
-    }
-
     g.setColour (juce::Colour (0xaaff6ec7));
     g.setFont (makeFont (12.0f, true));
-    g.drawText (name, juce::Rectangle<int> { 72, 5, juce::roundToInt (juce::jmax (0.0f, juce::jmax (0.0f, w - 72.0f) - 8.0f)), 15 },
+    const auto nameBox = scaledBox (72.0f, 5.0f, 0.0f, 15.0f);
+    g.drawText (shown.name,
+                nameBox.withWidth (juce::roundToInt (juce::jmax (0.0f, juce::jmax (0.0f, w - (float) nameBox.getX()) - 8.0f * uiScale))),
                 juce::Justification::centredLeft, true);
 
     g.setColour (juce::Colour (0xaa6ec6ff));
     g.setFont (makeFont (11.0f, false));
-    g.drawText (juce::String (frameCount) + " fr  " + juce::String (cycleSize) + " smp",
-                juce::Rectangle<int> { 4, 5, juce::roundToInt (juce::jmax (0.0f, w - 8.0f)), 14 }, juce::Justification::topRight, true);
+    const auto countBox = scaledBox (4.0f, 5.0f, 0.0f, 14.0f);
+    g.drawText (juce::String (shown.frameCount) + " fr  " + juce::String (shown.cycleSize) + " smp",
+                countBox.withWidth (juce::roundToInt (juce::jmax (0.0f, w - 2.0f * (float) countBox.getX()))),
+                juce::Justification::topRight, true);
 
-    const int columns = (int) w;
-    if (frameCount <= 0 || columns <= 0)
+    if (shown.samples.empty())
         return;
-
-    const float framePosition = (float) (frameCount - 1) * d.getFramePosition();
-
-    // A single column has no span to spread phases over; it shows phase 0.
-    const double lastColumn = columns > 1 ? (double) (columns - 1) : 1.0;
-    juce::Path wave;
-    for (int x = 0; x < columns; ++x)
-    {
-        float v;
-        {
-            const juce::ScopedLock sl (s.lock);
-            v = readFrameSample (s, framePosition, (double) x / lastColumn, false, 0.0f);
-        }
-        const juce::Point<float> point ((float) x, h / 2.0f - 0.38f * h * v);
-        if (x == 0)
-            wave.startNewSubPath (point);
-        else
-            wave.lineTo (point);
-    }
 
     if (active)
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xffff6ec7), 0.0f, 0.0f, juce::Colour (0xff6ec6ff), w, h, false));
     else
         g.setColour (juce::Colour (0x996040a0));
-    g.strokePath (wave, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (d.waveformPath (shown, 0.38f),
+                  juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 } // namespace
@@ -211,7 +194,7 @@ EvoCurveEditor::EvoCurveEditor (MorvexAudioProcessor& p, int osc, const juce::St
     : EvoCurveEditor (p,
                       { curveOf (p, osc), p.apvts,
                         [&p, curveB = osc == 1] (int index, float value) { p.setEvoPoint (index, value, curveB); },
-                        [&p, osc] { return editedSlotPhase (p, osc); } },
+                        [&p, osc] { return editedSlotPhase (p, osc); }, [] { return uiScale; } },
                       paintMorvexCurveEditor, osc, curveTitle, std::make_unique<MoButton> ("FLAT"), std::make_unique<MoButton> ("RAMP"),
                       std::make_unique<MoButton> ("STEP"))
 {
@@ -220,10 +203,11 @@ EvoCurveEditor::EvoCurveEditor (MorvexAudioProcessor& p, int osc, const juce::St
 WavetableDisplay::WavetableDisplay (MorvexAudioProcessor& p, int slotIndex, const juce::String& displayTitle)
     : WavetableDisplay (p,
                         { p.getSlot (slotIndex), p.apvts.getRawParameterValue ("oscMix"),
-                          [&p, slotIndex] (const juce::File& file, int frameSize) { p.loadSlotFromFile (file, frameSize, slotIndex); },
-                          [&p, slotIndex] {
-                              return p.framePositionDisplay[(size_t) juce::jlimit (0, MorvexAudioProcessor::numSlots - 1, slotIndex)].load();
-                          } },
+                          [&p, this] (const juce::File& file, int frameSize) { p.loadSlotFromFile (file, frameSize, slot); },
+                          [&p, this] {
+                              return p.framePositionDisplay[(size_t) juce::jlimit (0, MorvexAudioProcessor::numSlots - 1, slot)].load();
+                          },
+                          [&p] (int index) -> WavetableSlot& { return p.getSlot (index); } },
                         paintMorvexWavetableDisplay, slotIndex, displayTitle)
 {
 }

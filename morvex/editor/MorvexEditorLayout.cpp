@@ -1,5 +1,5 @@
 // Where every child of the Morvex window goes: one design rectangle per child in the
-// 1300 x 714 space, each coordinate scaled by width / 1300 and rounded on its own.
+// 1300 x 714 space, each edge scaled by width / 1300 and rounded.
 
 #include "MorvexAudioProcessorEditor.h"
 
@@ -69,10 +69,15 @@ int scaled (float designValue, float scale)
     return juce::roundToInt (designValue * scale);
 }
 
+// The edges are scaled and rounded, the size is what lies between them: rectangles that
+// meet in the design space meet in pixels too, and never overlap by a rounding pixel.
 void place (juce::Component* child, float x, float y, float w, float h, float scale)
 {
     if (child != nullptr)
-        child->setBounds (scaled (x, scale), scaled (y, scale), scaled (w, scale), scaled (h, scale));
+    {
+        const int left = scaled (x, scale), top = scaled (y, scale);
+        child->setBounds (left, top, scaled (x + w, scale) - left, scaled (y + h, scale) - top);
+    }
 }
 } // namespace
 
@@ -81,6 +86,12 @@ void MorvexAudioProcessorEditor::resized()
     const float scale = (float) getWidth() / designWidth;
     uiScale = scale;
     placeChildren (scale);
+
+    // Texts and details follow uiScale even where a child's rounded size stays the same, so
+    // every child draws again; the background follows the new size at the next paint.
+    for (auto* child : getChildren())
+        child->repaint();
+    background = {};
 }
 
 void MorvexAudioProcessorEditor::placeChildren (float s)

@@ -1,7 +1,8 @@
 // What the Morvex window paints behind its children: the violet background with a star field
-// that is regenerated from a fixed seed each frame (so it never moves), the frame, row
-// captions, logo and subtitle, the macro backing with its letters, and the group labels and
-// separators of the wavetable section's bottom row.
+// from a fixed seed (so it never moves), the frame, row captions, logo and subtitle, the
+// macro backing with its letters, and the group labels and separators of the wavetable
+// section's bottom row. All of it depends only on the window's size, so it is drawn once
+// per size into an image that every paint copies.
 
 #include "MorvexAudioProcessorEditor.h"
 
@@ -14,6 +15,20 @@ constexpr int starAttempts = 2600;
 } // namespace
 
 void MorvexAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    if (background.getWidth() != getWidth() || background.getHeight() != getHeight())
+    {
+        background = {};
+        if (getWidth() <= 0 || getHeight() <= 0)
+            return;
+        background = juce::Image (juce::Image::RGB, getWidth(), getHeight(), true);
+        juce::Graphics imageGraphics (background);
+        paintBackground (imageGraphics);
+    }
+    g.drawImageAt (background, 0, 0);
+}
+
+void MorvexAudioProcessorEditor::paintBackground (juce::Graphics& g)
 {
     const float W = (float) getWidth();
     const float H = (float) getHeight();
@@ -66,17 +81,17 @@ void MorvexAudioProcessorEditor::paint (juce::Graphics& g)
         g.drawRoundedRectangle (backing.reduced (0.5f), 6.0f * s, 1.0f);
 
         g.setColour (juce::Colour (0xd9ffffff));
-        g.setFont (makeFont (26.0f, true));
+        const auto letterFont = makeFont (26.0f, true);
         for (int j = 0; j < 5; ++j)
         {
             if (const auto* knob = getControl (69 + j))
             {
                 const auto k = knob->getBounds().toFloat();
                 const juce::String letter (macroLetters[j]);
-                const float letterWidth = (letter.length() > 1 ? 42.0f : 26.0f) * s;
-                g.drawText (letter, juce::Rectangle<float> (k.getRight() + 2.0f * s, k.getY() + 0.18f * k.getHeight(),
-                                                            letterWidth, 30.0f * s),
-                            juce::Justification::centredLeft, true);
+                const juce::Rectangle<float> box (k.getRight() + 2.0f * s, k.getY() + 0.18f * k.getHeight(),
+                                                  (letter.length() > 1 ? 42.0f : 26.0f) * s, 30.0f * s);
+                g.setFont (fitFontToWidth (letterFont, letter, macroLetterSpace (j, box)));
+                g.drawText (letter, box, juce::Justification::centredLeft, true);
             }
         }
     }
@@ -90,6 +105,15 @@ void MorvexAudioProcessorEditor::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0x2effffff));
     for (float x : { 398.0f, 591.0f, 772.0f, 1012.0f })
         g.drawLine (x * s, 638.0f * s, x * s, 702.0f * s, 1.0f);
+}
+
+float MorvexAudioProcessorEditor::macroLetterSpace (int j, juce::Rectangle<float> box) const
+{
+    // The gap up to the next macro knob: "Mo" is wider than that gap in the design font.
+    float space = box.getWidth();
+    if (const auto* next = getControl (69 + j + 1); next != nullptr && j < 4)
+        space = juce::jmin (space, (float) next->getX() - box.getX());
+    return juce::jmax (0.0f, space);
 }
 
 void MorvexAudioProcessorEditor::forEachStar (float W, float H, const std::function<void (const Star&)>& drawStar)

@@ -12,3 +12,7 @@ extern float uiScale;
 
 // The default sans-serif typeface at max(7, size x uiScale) pixels, bold or plain.
 juce::Font makeFont (float size, bool bold);
+
+// The font, made smaller in proportion when the text is wider than `width` in it, so the text
+// is drawn whole instead of being cut; unchanged when it fits.
+juce::Font fitFontToWidth (const juce::Font& font, const juce::String& text, float width);

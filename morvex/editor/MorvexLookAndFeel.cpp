@@ -45,7 +45,8 @@ juce::Font MorvexLookAndFeel::getLabelFont (juce::Label&)
 void MorvexLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.setColour (label.findColour (juce::Label::textColourId));
-    g.setFont (getLabelFont (label));
+    // A caption wider than its knob (at some window widths) is drawn smaller, never cut.
+    g.setFont (fitFontToWidth (getLabelFont (label), label.getText(), (float) label.getWidth()));
     g.drawFittedText (label.getText(), label.getLocalBounds(), juce::Justification::centred, 1, 1.0f);
 }
 

@@ -26,20 +26,6 @@ juce::Image paint (MoButton& button, bool highlighted = false, bool down = false
                       [&] (juce::Graphics& g) { button.paintButton (g, highlighted, down); });
 }
 
-// Clicks the button as the mouse would: press and release over it.
-void click (MoButton& button)
-{
-    const auto now = juce::Time::getCurrentTime();
-    const juce::Point<float> at (5.0f, 5.0f);
-    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                  juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button,
-                                  &button, now, at, now, 1, false);
-    button.setVisible (true); // invisible buttons ignore the mouse
-    auto& component = static_cast<juce::Component&> (button);
-    component.mouseDown (press);
-    component.mouseUp (press.withNewPosition (at));
-}
-
 class MoButtonTest : public testing::Test
 {
 protected:

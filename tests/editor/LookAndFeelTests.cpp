@@ -104,6 +104,50 @@ TEST (MorvexLookAndFeelLabels, TextIsCentredInTheResolvedColour)
     label.setLookAndFeel (nullptr);
 }
 
+// A caption wider than its label is drawn whole in a smaller font, not cut short: it is
+// exactly the drawing of the text in the fitted font, and the fitted font is what a caption
+// that fits keeps unchanged.
+TEST (MorvexLookAndFeelLabels, TooWideCaptionShrinksInsteadOfBeingCut)
+{
+    const ScopedUiScale scale (1.0f);
+    MorvexLookAndFeel lookAndFeel;
+    juce::Label label;
+    label.setText ("HIGH KEY", juce::dontSendNotification);
+    label.setBounds (0, 0, 40, 15);
+    label.setLookAndFeel (&lookAndFeel);
+
+    const auto labelFont = lookAndFeel.getLabelFont (label);
+    const auto fitted = fitFontToWidth (labelFont, "HIGH KEY", 40.0f);
+    ASSERT_LT (fitted.getHeight(), labelFont.getHeight());
+    EXPECT_GT (fitted.getHeight(), 0.6f * labelFont.getHeight());
+    EXPECT_LE (morvex::stringWidth (fitted, "HIGH KEY"), 40.0f);
+
+    auto drawnAs = [] (const juce::Font& font)
+    {
+        return drawImage (40, 15, juce::Colours::black, [&font] (juce::Graphics& g)
+                          {
+                              g.setColour (juce::Colour (0xe6ffffff));
+                              g.setFont (font);
+                              g.drawFittedText ("HIGH KEY", { 0, 0, 40, 15 }, juce::Justification::centred, 1, 1.0f);
+                          });
+    };
+    const auto drawn = drawImage (40, 15, juce::Colours::black, [&] (juce::Graphics& g) { lookAndFeel.drawLabel (g, label); });
+    const auto expected = drawnAs (fitted);
+    const auto cut = drawnAs (labelFont);
+    int differsFromFitted = 0, differsFromCut = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 40; ++x)
+        {
+            differsFromFitted += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            differsFromCut += drawn.getPixelAt (x, y) != cut.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_EQ (differsFromFitted, 0);
+    EXPECT_GT (differsFromCut, 20);
+
+    EXPECT_EQ (fitFontToWidth (labelFont, "LFO", 40.0f).getHeight(), labelFont.getHeight());
+    label.setLookAndFeel (nullptr);
+}
+
 // Knob drawing on a 100 x 100 area: m = 100, r = 43, centre (50, 50), body radius 33.54.
 class RotaryKnobDrawing : public testing::Test
 {

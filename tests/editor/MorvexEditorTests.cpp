@@ -269,7 +269,8 @@ TEST_F (MorvexEditorTest, LfoOrNoiseKnobsShownByModSelect)
 }
 
 // Child bounds at three widths; the expected pixels are worked out by hand from the design
-// rectangles (each value scaled and rounded on its own).
+// rectangles (each edge scaled and rounded, so neighbours meet without overlapping: at 900
+// the LCD spans 59.5 .. 120.4, 60 wide, where rounding its width alone would give 61).
 TEST_F (MorvexEditorTest, ChildrenSitAtTheirScaledDesignRectangles)
 {
     auto editor = openEditor (1300);
@@ -281,27 +282,27 @@ TEST_F (MorvexEditorTest, ChildrenSitAtTheirScaledDesignRectangles)
         juce::Rectangle<int> at1300, at2600, at900;
     } table[] = {
         { "VOLUME", [e] { return e->getVolumeKnob(); }, { 15, 42, 56, 68 }, { 30, 84, 112, 136 }, { 10, 29, 39, 47 } },
-        { "LCD", [e] { return &e->getLcd(); }, { 86, 42, 88, 34 }, { 172, 84, 176, 68 }, { 60, 29, 61, 24 } },
-        { "preset SAVE", [e] { return e->getPresetSaveButton(); }, { 86, 106, 88, 20 }, { 172, 212, 176, 40 }, { 60, 73, 61, 14 } },
+        { "LCD", [e] { return &e->getLcd(); }, { 86, 42, 88, 34 }, { 172, 84, 176, 68 }, { 60, 29, 60, 24 } },
+        { "preset SAVE", [e] { return e->getPresetSaveButton(); }, { 86, 106, 88, 20 }, { 172, 212, 176, 40 }, { 60, 73, 60, 14 } },
         { "panel 19", [e] { return &e->getPanel (19); }, { 10, 360, 1280, 348 }, { 20, 720, 2560, 696 }, { 7, 249, 886, 241 } },
         { "panel 0", [e] { return &e->getPanel (0); }, { 191, 140, 124, 108 }, { 382, 280, 248, 216 }, { 132, 97, 86, 75 } },
         { "Sound edit 3", [e] { return e->getControl (3); }, { 314, 56, 26, 20 }, { 628, 112, 52, 40 }, { 217, 39, 18, 14 } },
         { "Sound on 2", [e] { return e->getControl (6); }, { 284, 82, 26, 20 }, { 568, 164, 52, 40 }, { 197, 57, 18, 14 } },
         { "OSC 2", [e] { return e->getControl (16); }, { 422, 56, 60, 20 }, { 844, 112, 120, 40 }, { 292, 39, 42, 14 } },
-        { "pitch mod source", [e] { return e->getControl (21); }, { 612, 112, 112, 18 }, { 1224, 224, 224, 36 }, { 424, 78, 78, 12 } },
+        { "pitch mod source", [e] { return e->getControl (21); }, { 612, 112, 112, 18 }, { 1224, 224, 224, 36 }, { 424, 78, 77, 12 } },
         { "octave", [e] { return e->getControl (105); }, { 500, 112, 56, 18 }, { 1000, 224, 112, 36 }, { 346, 78, 39, 12 } },
         { "filter type", [e] { return e->getControl (37); }, { 445, 170, 66, 20 }, { 890, 340, 132, 40 }, { 308, 118, 46, 14 } },
         { "F.ENV", [e] { return e->getControl (89); }, { 795, 158, 56, 68 }, { 1590, 316, 112, 136 }, { 550, 109, 39, 47 } },
-        { "TW VEL", [e] { return e->getControl (96); }, { 706, 274, 50, 68 }, { 1412, 548, 100, 136 }, { 489, 190, 35, 47 } },
+        { "TW VEL", [e] { return e->getControl (96); }, { 706, 274, 50, 68 }, { 1412, 548, 100, 136 }, { 489, 190, 34, 47 } },
         { "macro 1", [e] { return e->getControl (69); }, { 782, 274, 56, 68 }, { 1564, 548, 112, 136 }, { 541, 190, 39, 47 } },
         { "macro 2", [e] { return e->getControl (70); }, { 868, 274, 56, 68 }, { 1737, 548, 112, 136 }, { 601, 190, 39, 47 } },
         { "macro 3", [e] { return e->getControl (71); }, { 955, 274, 56, 68 }, { 1910, 548, 112, 136 }, { 661, 190, 39, 47 } },
         { "macro 4", [e] { return e->getControl (72); }, { 1041, 274, 56, 68 }, { 2082, 548, 112, 136 }, { 721, 190, 39, 47 } },
-        { "macro 5", [e] { return e->getControl (73); }, { 1128, 274, 56, 68 }, { 2255, 548, 112, 136 }, { 781, 190, 39, 47 } },
+        { "macro 5", [e] { return e->getControl (73); }, { 1128, 274, 56, 68 }, { 2255, 548, 112, 136 }, { 781, 190, 38, 47 } },
         { "X DEST", [e] { return e->getControl (74); }, { 1212, 274, 60, 68 }, { 2424, 548, 120, 136 }, { 839, 190, 42, 47 } },
-        { "display OSC2", [e] { return e->getControl (78); }, { 658, 380, 618, 82 }, { 1316, 760, 1236, 164 }, { 456, 263, 428, 57 } },
-        { "LOAD OSC2", [e] { return e->getControl (80); }, { 1204, 436, 66, 20 }, { 2408, 872, 132, 40 }, { 834, 302, 46, 14 } },
-        { "curve OSC2", [e] { return e->getControl (76); }, { 658, 470, 618, 150 }, { 1316, 940, 1236, 300 }, { 456, 325, 428, 104 } },
+        { "display OSC2", [e] { return e->getControl (78); }, { 658, 380, 618, 82 }, { 1316, 760, 1236, 164 }, { 456, 263, 427, 57 } },
+        { "LOAD OSC2", [e] { return e->getControl (80); }, { 1204, 436, 66, 20 }, { 2408, 872, 132, 40 }, { 834, 302, 45, 14 } },
+        { "curve OSC2", [e] { return e->getControl (76); }, { 658, 470, 618, 150 }, { 1316, 940, 1236, 300 }, { 456, 325, 427, 104 } },
         { "SLW OSC2", [e] { return e->getControl (88); }, { 1176, 473, 46, 46 }, { 2352, 946, 92, 92 }, { 814, 327, 32, 32 } },
         { "OFS OSC1", [e] { return e->getControl (85); }, { 584, 473, 46, 46 }, { 1168, 946, 92, 92 }, { 404, 327, 32, 32 } },
         { "POS AMT", [e] { return e->getControl (104); }, { 1076, 636, 56, 68 }, { 2152, 1272, 112, 136 }, { 745, 440, 39, 47 } },

@@ -75,6 +75,30 @@ TEST_F (WavetableDisplayTest, DropLoadsTheFirstExistingWavFileIntoItsSlot)
     EXPECT_FALSE (processor.isSlotLoaded (4));
 }
 
+// Moved to another slot, the display reads, shows and loads that slot.
+TEST_F (WavetableDisplayTest, SetSlotMovesReadingAndLoading)
+{
+    const auto table = writeTable ("moved.wav", { 0.5f, -0.5f });
+    WavetableDisplay display (processor, 0, "OSC1");
+    display.setSize (200, 80);
+    display.setSlot (6);
+    EXPECT_EQ (display.slot, 6);
+    EXPECT_EQ (&display.getSlotRecord(), &slot (6));
+
+    processor.framePositionDisplay[6] = 1.0f;
+    display.filesDropped ({ table.getFullPathName() }, 0, 0);
+    EXPECT_TRUE (processor.isSlotLoaded (6));
+    EXPECT_FALSE (processor.isSlotLoaded (0));
+
+    const auto snapshot = display.takeSnapshot();
+    EXPECT_EQ (snapshot.slot, 6);
+    EXPECT_EQ (snapshot.name, "moved");
+    EXPECT_EQ (snapshot.frameCount, 2);
+    ASSERT_EQ (snapshot.samples.size(), 200u);
+    EXPECT_NEAR (snapshot.samples[100], -0.5f, 1.0e-4f); // the second frame, at scan position 1
+    EXPECT_EQ (WavetableDisplay::badgeText (snapshot.slot), "S4 OSC1");
+}
+
 TEST_F (WavetableDisplayTest, DropWithoutAnyUsableWavLoadsNothingButClearsHover)
 {
     const auto folderNamedWav = temp.folder.getChildFile ("dir.wav");

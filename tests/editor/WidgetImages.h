@@ -65,6 +65,20 @@ inline bool isWhiteInk (juce::Colour c)
     return c.getAlpha() > 0x80 && lo > 0x90 && hi - lo < 40;
 }
 
+// Clicks the button as the mouse would: press and release over it.
+inline void click (juce::Button& button)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> at (5.0f, 5.0f);
+    const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                  juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &button,
+                                  &button, now, at, now, 1, false);
+    button.setVisible (true); // invisible buttons ignore the mouse
+    auto& component = static_cast<juce::Component&> (button);
+    component.mouseDown (press);
+    component.mouseUp (press.withNewPosition (at));
+}
+
 // Every channel of the pixel within the tolerance of the expected ARGB value.
 inline testing::AssertionResult colourNear (juce::Colour actual, juce::uint32 expected, int tolerance = 2)
 {

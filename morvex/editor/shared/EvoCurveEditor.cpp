@@ -31,7 +31,35 @@ EvoCurveEditor::~EvoCurveEditor()
 
 void EvoCurveEditor::timerCallback()
 {
-    repaint();
+    if (! repaintOnlyOnChange || takeSnapshot() != shown)
+        repaint();
+}
+
+bool EvoCurveEditor::Snapshot::operator== (const Snapshot& other) const
+{
+    return width == other.width && height == other.height && layoutScale == other.layoutScale
+           && points == other.points && stepped == other.stepped && phase == other.phase
+           && draggedPoint == other.draggedPoint;
+}
+
+EvoCurveEditor::Snapshot EvoCurveEditor::takeSnapshot() const
+{
+    Snapshot s;
+    s.width = getWidth();
+    s.height = getHeight();
+    s.layoutScale = getLayoutScale();
+    for (int i = 0; i < numPoints; ++i)
+        s.points[(size_t) i] = pointValue (i);
+    s.stepped = isStepped();
+    s.phase = playheadPhase();
+    s.draggedPoint = draggedPoint;
+    return s;
+}
+
+float EvoCurveEditor::getLayoutScale() const
+{
+    const float scale = binding.layoutScale ? binding.layoutScale() : 1.0f;
+    return std::isfinite (scale) && scale > 0.0f ? scale : 1.0f;
 }
 
 //==============================================================================
@@ -43,7 +71,7 @@ float EvoCurveEditor::xForPoint (int index) const
 float EvoCurveEditor::yForValue (float value) const
 {
     const auto plotHeight = (float) getPlotHeight();
-    return (float) plotTop + plotHeight - plotHeight * value;
+    return (float) getPlotTop() + plotHeight - plotHeight * value;
 }
 
 int EvoCurveEditor::pointIndexAtX (int x) const
@@ -61,7 +89,7 @@ float EvoCurveEditor::valueAtY (int y) const
     const int plotHeight = getPlotHeight();
     if (plotHeight <= 0)
         return 0.0f;
-    return juce::jlimit (0.0f, 1.0f, (float) (plotTop + plotHeight - y) / (float) plotHeight);
+    return juce::jlimit (0.0f, 1.0f, (float) (getPlotTop() + plotHeight - y) / (float) plotHeight);
 }
 
 float EvoCurveEditor::pointValue (int index) const
@@ -155,13 +183,15 @@ void EvoCurveEditor::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
+    const float scale = getLayoutScale();
     const int c = juce::jmax (40, w / 4 - 8);
     const int d = juce::jmax (2, w / 50);
-    const int bh = juce::jmax (16, h / 15);
+    const int bh = juce::jmax (juce::roundToInt ((float) minButtonHeight * scale), h / 15);
+    const int top = juce::roundToInt ((float) buttonTop * scale);
 
-    flatButton->setBounds (d, 24, c, bh);
-    rampButton->setBounds (c + 2 * d, 24, c, bh);
-    stepButton->setBounds (2 * c + 3 * d, 24, c + d, bh);
+    flatButton->setBounds (d, top, c, bh);
+    rampButton->setBounds (c + 2 * d, top, c, bh);
+    stepButton->setBounds (2 * c + 3 * d, top, c + d, bh);
 }
 
 juce::Path EvoCurveEditor::curvePath (bool stepped, bool closedArea) const
@@ -194,6 +224,7 @@ juce::Path EvoCurveEditor::curvePath (bool stepped, bool closedArea) const
 
 void EvoCurveEditor::paint (juce::Graphics& g)
 {
+    shown = takeSnapshot();
     if (painter != nullptr)
         painter (*this, g);
 }

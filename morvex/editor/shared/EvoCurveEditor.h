@@ -24,8 +24,9 @@ class EvoCurveEditor : public juce::Component,
 public:
     static constexpr int refreshIntervalMs = 33;
     static constexpr int numPoints = 32;
-    static constexpr int plotTop = 50;  // pixels, not scaled
-    static constexpr int plotMargin = 4; // left, right and bottom, pixels
+    static constexpr int plotTop = 50;  // pixels at layout scale 1 (see getPlotTop)
+    static constexpr int plotMargin = 4; // left, right and bottom, pixels, never scaled
+    static constexpr int buttonTop = 24, minButtonHeight = 16; // header buttons at layout scale 1
 
     using Curve = std::array<std::atomic<float>, numPoints>;
 
@@ -49,10 +50,14 @@ public:
     void setRamp();
     void toggleStepped();
 
+    // The factor the header (title strip, buttons, plot top) grows with: the binding's, else 1.
+    float getLayoutScale() const;
+    // roundToInt (plotTop x layout scale): 50 pixels at scale 1.
+    int getPlotTop() const { return juce::roundToInt ((float) plotTop * getLayoutScale()); }
     int getPlotWidth() const { return juce::jmax (0, getWidth() - 2 * plotMargin); }
-    int getPlotHeight() const { return juce::jmax (0, juce::jmax (0, getHeight() - plotTop) - plotMargin); }
-    int getPlotBottom() const { return plotTop + getPlotHeight(); }
-    juce::Rectangle<int> getPlotArea() const { return { plotMargin, plotTop, getPlotWidth(), getPlotHeight() }; }
+    int getPlotHeight() const { return juce::jmax (0, juce::jmax (0, getHeight() - getPlotTop()) - plotMargin); }
+    int getPlotBottom() const { return getPlotTop() + getPlotHeight(); }
+    juce::Rectangle<int> getPlotArea() const { return { plotMargin, getPlotTop(), getPlotWidth(), getPlotHeight() }; }
     float xForPoint (int index) const;
     float yForValue (float value) const;
     // 0 .. 31; every x gives point 0 on a plot of zero width.
@@ -82,6 +87,27 @@ public:
     // for the area under it.
     juce::Path curvePath (bool stepped, bool closedArea) const;
 
+    // Everything a painting shows, taken at one moment.
+    struct Snapshot
+    {
+        int width = 0, height = 0;
+        float layoutScale = 1.0f;
+        std::array<float, numPoints> points {};
+        bool stepped = false;
+        float phase = 0.0f;
+        int draggedPoint = -1;
+
+        bool operator== (const Snapshot& other) const;
+        bool operator!= (const Snapshot& other) const { return ! operator== (other); }
+    };
+    Snapshot takeSnapshot() const;
+    // What the painting in progress (or the last one) shows, taken just before the painter runs.
+    const Snapshot& getShownSnapshot() const { return shown; }
+
+    // Off (the default): the timer repaints the editor on every tick. On: only when what it
+    // would show differs from what the last painting showed.
+    void setRepaintOnlyOnChange (bool onlyOnChange) { repaintOnlyOnChange = onlyOnChange; }
+
 protected:
     // What the editor uses of the processor that owns the curve.
     struct CurveBinding
@@ -90,6 +116,7 @@ protected:
         juce::AudioProcessorValueTreeState& state;
         std::function<void (int index, float value)> setPoint; // clamps, mirrors and notifies the host
         std::function<float()> scanPhase;                       // the playhead's phase before any offset
+        std::function<float()> layoutScale {};                  // header growth; empty: 1
     };
     using Painter = void (*) (EvoCurveEditor&, juce::Graphics&);
 
@@ -102,5 +129,8 @@ protected:
     Painter painter;
 
 private:
+    bool repaintOnlyOnChange = false;
+    Snapshot shown;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EvoCurveEditor)
 };

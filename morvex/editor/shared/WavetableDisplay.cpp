@@ -14,7 +14,76 @@ WavetableDisplay::~WavetableDisplay()
 
 void WavetableDisplay::timerCallback()
 {
+    if (! repaintOnlyOnChange || takeSnapshot() != shown)
+        repaint();
+}
+
+void WavetableDisplay::setSlot (int newSlot)
+{
+    if (binding.slotAt)
+        slot = newSlot;
     repaint();
+}
+
+bool WavetableDisplay::Snapshot::operator== (const Snapshot& other) const
+{
+    return slot == other.slot && width == other.width && height == other.height && active == other.active
+           && hover == other.hover && loaded == other.loaded && frameCount == other.frameCount
+           && cycleSize == other.cycleSize && name == other.name && samples == other.samples;
+}
+
+WavetableDisplay::Snapshot WavetableDisplay::takeSnapshot() const
+{
+    Snapshot s;
+    s.slot = slot;
+    s.width = getWidth();
+    s.height = getHeight();
+    s.active = isActive();
+    s.hover = hover;
+
+    const int columns = s.width;
+    const float position = getFramePosition(); // read once, before the lock
+    auto& record = getSlotRecord();
+    const juce::ScopedLock sl (record.lock);
+    s.loaded = record.loaded;
+    if (! s.loaded)
+        return s;
+
+    s.name = record.displayName;
+    s.frameCount = record.frameCount;
+    s.cycleSize = record.cycleSize;
+    if (s.frameCount <= 0 || columns <= 0)
+        return s;
+
+    const float framePosition = (float) (s.frameCount - 1) * position;
+    // A single column has no span to spread phases over; it shows phase 0.
+    const double lastColumn = columns > 1 ? (double) (columns - 1) : 1.0;
+    s.samples.resize ((size_t) columns);
+    for (int x = 0; x < columns; ++x)
+        s.samples[(size_t) x] = readFrameSample (record, framePosition, (double) x / lastColumn, false, 0.0f);
+    return s;
+}
+
+const juce::Path& WavetableDisplay::waveformPath (const Snapshot& snapshot, float amplitude)
+{
+    const auto h = (float) snapshot.height;
+    if (snapshot.samples != cachedWaveSamples || h != cachedWaveHeight || amplitude != cachedWaveAmplitude)
+    {
+        cachedWaveSamples = snapshot.samples;
+        cachedWaveHeight = h;
+        cachedWaveAmplitude = amplitude;
+        cachedWave.clear();
+        cachedWave.preallocateSpace ((int) snapshot.samples.size() * 3 + 3);
+        for (size_t x = 0; x < snapshot.samples.size(); ++x)
+        {
+            const juce::Point<float> point ((float) x, h / 2.0f - amplitude * h * snapshot.samples[x]);
+            if (x == 0)
+                cachedWave.startNewSubPath (point);
+            else
+                cachedWave.lineTo (point);
+        }
+    }
+    return cachedWave;
 }
 
 bool WavetableDisplay::isInterestedInFileDrag (const juce::StringArray& files)
@@ -72,6 +141,7 @@ juce::String WavetableDisplay::badgeText (int slotIndex)
 
 void WavetableDisplay::paint (juce::Graphics& g)
 {
+    shown = takeSnapshot();
     if (painter != nullptr)
         painter (*this, g);
 }
