@@ -162,6 +162,7 @@ static_assert (sizeof (creationOrder) / sizeof (creationOrder[0]) == MorvexAudio
 MorvexAudioProcessorEditor::MorvexAudioProcessorEditor (MorvexAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p)
 {
+    installDefaultLaunchers();
     setLookAndFeel (&lookAndFeel);
 
     if (auto artwork = createLogoArtwork(); artwork.isValid())
@@ -295,30 +296,6 @@ void MorvexAudioProcessorEditor::createControl (int index)
 juce::Component* MorvexAudioProcessorEditor::getControl (int index) const
 {
     return juce::isPositiveAndBelow (index, numControls) ? controls[(size_t) index].get() : nullptr;
-}
-
-void MorvexAudioProcessorEditor::browseForPresetToLoad()
-{
-    // The preset dialogs come with the preset file handling.
-}
-
-void MorvexAudioProcessorEditor::browseForPresetToSave() {}
-
-void MorvexAudioProcessorEditor::showWavetableMenu (int)
-{
-    // The wavetable menu comes with the wavetable file handling.
-}
-
-bool MorvexAudioProcessorEditor::isInterestedInFileDrag (const juce::StringArray&)
-{
-    // Preset files dropped on the window come with the preset file handling; until then the
-    // window takes no drops.
-    return false;
-}
-
-void MorvexAudioProcessorEditor::filesDropped (const juce::StringArray&, int, int)
-{
-    // Never called while isInterestedInFileDrag refuses every drag.
 }
 
 juce::Image MorvexAudioProcessorEditor::createLogoArtwork()

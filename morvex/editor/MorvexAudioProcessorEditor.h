@@ -112,9 +112,46 @@ public:
     // Click handlers that are more than a selection.
     void stepModSource (const juce::String& baseId);
     void tapTempo();
+
+    // Preset files: ".morvex" archives in the preset folder, chosen in a dialog or dropped on
+    // the window. One dialog at a time: while one is open the LOAD and SAVE buttons and the
+    // wavetable dialog do nothing.
     void browseForPresetToLoad();
     void browseForPresetToSave();
+    // Saves under the chosen file with the extension made ".morvex"; an empty file is a
+    // cancelled dialog. "ERR" on the LCD when the save fails.
+    void savePresetAs (const juce::File& chosen);
+    // Restores the preset and shows the Sound it restored; a failed load shows nothing.
+    void loadPreset (const juce::File& file);
+
+    // Wavetable files for one slot: the menu of the wavetable folder's .wav files with a
+    // "Load from file..." entry, or the dialog when the folder holds none.
     void showWavetableMenu (int slot);
+    void chooseWavetableFile (int slot);
+    bool isDialogOpen() const { return fileChooser != nullptr; }
+
+    static constexpr int browseItemId = 9000;
+    static constexpr int wavetableFrameSize = 2048;
+    // How long a failed save's "ERR" stays on the LCD unless another preset action comes first.
+    static constexpr double errorHoldMs = 3000.0;
+
+    // What a file dialog asks for, and how dialogs and menus are shown. The defaults launch
+    // the framework's asynchronous dialog and menu; a test answers them itself. Every answer
+    // reaches the window only while it still exists.
+    struct FileDialog
+    {
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+        int flags = 0;
+    };
+    using DialogLauncher = std::function<void (juce::FileChooser&, const FileDialog&, std::function<void (const juce::File&)> answer)>;
+    using MenuLauncher = std::function<void (juce::PopupMenu, juce::Component* target, std::function<void (int)> answer)>;
+    // Asked before a save replaces an existing file the dialog did not ask about.
+    using Question = std::function<void (const juce::String& title, const juce::String& message, std::function<void (bool yes)> answer)>;
+    DialogLauncher launchDialog;
+    MenuLauncher launchMenu;
+    Question askQuestion;
 
     // The LCD's text for a preset name: its first four characters in upper case, "MRVX"
     // for an empty name.
@@ -150,6 +187,7 @@ private:
     std::unique_ptr<MoButton> createPlainButton (const juce::String& text);
     void createControl (int index);
     void connectHandlers();
+    void installDefaultLaunchers();
     void placeChildren (float scale);
     void paintBackground (juce::Graphics&);
     void drawGroupLabel (juce::Graphics&, const juce::String& text, float designX, float designW) const;
@@ -157,6 +195,10 @@ private:
     void stepChoice (const juce::String& parameterId, int count);
     void toggleWetBus();
     void refreshLcd();
+    void showPresetName (const juce::String& name);
+    // Opens the one dialog; `handle` runs with the answer if the window still exists, after
+    // which the dialog slot is free again.
+    void openDialog (const FileDialog&, std::function<void (MorvexAudioProcessorEditor&, const juce::File&)> handle);
     void stepOctave();
     MoButton* getButton (int index) const;
     MoKnob* getKnob (int index) const;
@@ -193,6 +235,7 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     std::unique_ptr<juce::FileChooser> fileChooser;
     double lastTapMs = 0.0; // milliseconds of the last TAP press
+    double errorShownUntilMs = 0.0; // the refresh leaves a failed save's "ERR" until then
     bool ready = false;
     // Everything the editor paints itself depends only on its size: drawn once per size.
     juce::Image background;

@@ -77,6 +77,14 @@ juce::String MorvexAudioProcessorEditor::lcdTextFor (const juce::String& presetN
 
 void MorvexAudioProcessorEditor::refreshLcd()
 {
+    // A failed save's "ERR" stays readable for a while; a preset action ends it sooner.
+    if (errorShownUntilMs > 0.0)
+    {
+        if (clock() < errorShownUntilMs)
+            return;
+        errorShownUntilMs = 0.0;
+    }
+
     const auto text = lcdTextFor (processor.presetName);
     if (lcd.getText() != text)
         lcd.setText (text);
