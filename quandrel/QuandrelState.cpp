@@ -2,6 +2,8 @@
 #include "Platform.h"
 #include "StateArchiveSupport.h"
 
+#include <filesystem>
+
 // The state archive: one ZIP holding "state.xml" (the instrument's attributes and the
 // parameter state) and the bytes of both wavetable files as they were read from disk. Host
 // state and preset files share it; presets leave the folders and the preset name out.
@@ -25,6 +27,14 @@ const char* const entryPrefixes[TranswaveAudioProcessor::numSlots] = { "A/", "B/
 const char* const fallbackNames[TranswaveAudioProcessor::numSlots] = { "WavetableA.wav", "WavetableB.wav" };
 const char* const cycleAttributes[TranswaveAudioProcessor::numSlots] = { "cycleSizeA", "cycleSizeB" };
 const char* const pathAttributes[TranswaveAudioProcessor::numSlots] = { "pathA", "pathB" };
+
+// A path from an older format may name a device or a pipe (/dev/zero, a FIFO), whose
+// reading never ends; only a regular file is loaded.
+bool isRegularFile (const juce::File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
+}
 
 // What the archive keeps of one slot.
 struct SlotArchiveCopy
@@ -111,16 +121,19 @@ void TranswaveAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TranswaveAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
+    if (data != nullptr && sizeInBytes > 0)
+        restoreHostState (data, (size_t) sizeInBytes);
+}
 
+bool TranswaveAudioProcessor::restoreHostState (const void* data, size_t size)
+{
     {
-        juce::MemoryInputStream in (data, (size_t) sizeInBytes, false);
+        juce::MemoryInputStream in (data, size, false);
         juce::ZipFile zip (in);
         if (zip.getNumEntries() > 0 && restoreArchive (zip, true))
-            return;
+            return true;
     }
-    restoreBinaryXml (data, (size_t) sizeInBytes);
+    return restoreBinaryXml (data, size);
 }
 
 //==============================================================================
@@ -179,7 +192,7 @@ void TranswaveAudioProcessor::restoreSlotsFromPaths (const juce::XmlElement& roo
         if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
             continue;
         const juce::File file (path);
-        if (platform::isExistingFile (file))
+        if (platform::isExistingFile (file) && isRegularFile (file))
             loadSlotFromFile (file, cycle, n);
     }
 }

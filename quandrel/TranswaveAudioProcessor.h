@@ -109,6 +109,9 @@ public:
     // State archive and preset files (message thread). A preset leaves the folders and the
     // preset name alone; loadPresetFile is true when the document was accepted.
     bool loadPresetFile (const juce::File& file);
+    // setStateInformation's restore: true when the blob was taken as an archive or as an
+    // older binary-XML state; anything else changes nothing.
+    bool restoreHostState (const void* data, size_t size);
     bool savePresetFile (const juce::File& file);
     // Writes the archive into dest (replacing its content); the host state also carries the
     // folders and the preset name.

@@ -371,6 +371,27 @@ TEST_F (QuandrelStateTarget, BinaryXmlStateRestoresParametersFoldersAndTheSlotsI
     EXPECT_FLOAT_EQ (parameterValue (target, "attack"), 2.5f);
 }
 
+#if ! JUCE_WINDOWS
+TEST_F (QuandrelStateTarget, OlderFormatPathsToDevicesAreNotRead)
+{
+    // Reading /dev/zero never ends; a state naming it still restores, without its slots.
+    juce::XmlElement root ("QuandrelState");
+    root.setAttribute ("pathA", "/dev/zero");
+    root.setAttribute ("pathB", "/dev/null");
+    root.addChildElement (parametersXml ({ { "attack", "2" } }).release());
+    const Snapshot before (target);
+    EXPECT_TRUE (target.restoreHostState (binaryXml (root).getData(), binaryXml (root).getSize()));
+    EXPECT_FLOAT_EQ (parameterValue (target, "attack"), 2.0f);
+    EXPECT_TRUE (slotCopy (target, 0) == before.slots[0]);
+    EXPECT_TRUE (slotCopy (target, 1) == before.slots[1]);
+
+    const auto preset = folder.folder.getChildFile ("Devices.quand");
+    ASSERT_TRUE (root.writeTo (preset));
+    EXPECT_TRUE (target.loadPresetFile (preset));
+    EXPECT_TRUE (slotCopy (target, 0) == before.slots[0]);
+}
+#endif
+
 TEST_F (QuandrelStateTarget, OlderPlainXmlPresetsLoadByPathAndOtherRootsAreRefused)
 {
     const auto a = folder.write ("lead.wav", wavetableFile (2048, 10));
@@ -467,7 +488,7 @@ TEST_F (QuandrelStateTarget, ShortRandomAndForeignBlobsChangeNothing)
     for (const auto& [what, blob] : blobs)
     {
         SCOPED_TRACE (what);
-        restore (target, blob);
+        EXPECT_FALSE (target.restoreHostState (blob.getData(), blob.getSize()));
         expectUnchanged (before);
     }
     target.setStateInformation (nullptr, 100);
