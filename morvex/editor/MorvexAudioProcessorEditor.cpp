@@ -10,12 +10,54 @@ namespace
 {
 using Kind = MorvexAudioProcessorEditor::ControlKind;
 
-// Every child keeps its last drawing as an image and draws again only after it has asked
-// for a repaint (a value, text, LED, hover or size change), so a repaint of the window
-// mostly copies images.
+// A child's last drawing, kept as an image. Any repaint the child asks for, of any part of
+// it, draws the whole child again at its next paint: a drawing clipped to a part can differ
+// from a whole one by a rounding step where gradients meet the clip, and what the window
+// shows must be exactly what drawing it afresh gives.
+class KeptDrawing : public juce::CachedComponentImage
+{
+public:
+    explicit KeptDrawing (juce::Component& c) : owner (c) {}
+
+    void paint (juce::Graphics& g) override
+    {
+        const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto bounds = owner.getLocalBounds();
+        const auto imageBounds = bounds * scale;
+        if (image.isNull() || image.getBounds() != imageBounds)
+        {
+            image = juce::Image (juce::Image::ARGB, juce::jmax (1, imageBounds.getWidth()), juce::jmax (1, imageBounds.getHeight()), true);
+            valid = false;
+        }
+        if (! valid)
+        {
+            image.clear (image.getBounds());
+            juce::Graphics imageGraphics (image);
+            imageGraphics.addTransform (juce::AffineTransform::scale (scale));
+            owner.paintEntireComponent (imageGraphics, true);
+            valid = true;
+        }
+        g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+        g.drawImageTransformed (image, juce::AffineTransform::scale ((float) bounds.getWidth() / (float) image.getWidth(),
+                                                                     (float) bounds.getHeight() / (float) image.getHeight()),
+                                false);
+    }
+
+    bool invalidateAll() override { valid = false; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { valid = false; return true; }
+    void releaseResources() override { image = {}; }
+
+private:
+    juce::Component& owner;
+    juce::Image image;
+    bool valid = false;
+};
+
+// Every child keeps its last drawing and draws again only after it has asked for a repaint
+// (a value, text, LED, hover or size change), so a repaint of the window mostly copies images.
 void addCached (juce::Component& parent, juce::Component& child)
 {
-    child.setBufferedToImage (true);
+    child.setCachedComponentImage (new KeptDrawing (child));
     parent.addAndMakeVisible (child);
 }
 } // namespace

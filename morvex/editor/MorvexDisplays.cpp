@@ -63,30 +63,29 @@ void paintMorvexCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
             g.fillRect ((int) e.xForPoint (i), plotTop, 1, plotHeight);
 
     const auto& shown = e.getShownSnapshot();
-    const bool stepped = shown.stepped;
 
     // Gradients between coincident points are undefined; on a collapsed plot the area is
     // empty and the line gets the gradient's start colour.
     if (plotHeight > 0)
     {
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x2eff2e93), 0.0f, top, juce::Colour (0x0a8a5bff), 0.0f, plotBottom, false));
-        g.fillPath (e.curvePath (stepped, true));
+        g.fillPath (e.curvePath (shown, true));
     }
 
     if (plotWidth > 0)
         g.setGradientFill (juce::ColourGradient (pink, left, top, juce::Colour (0xff8a5bff), left + (float) plotWidth, top, false));
     else
         g.setColour (pink);
-    g.strokePath (e.curvePath (stepped, false),
+    g.strokePath (e.curvePath (shown, false),
                   juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     for (int j = 0; j < Editor::numPoints; ++j)
     {
         const float x = e.xForPoint (j);
-        const float y = e.yForValue (e.pointValue (j));
-        g.setColour (j == e.draggedPoint ? pink : juce::Colour (0x8cffffff));
+        const float y = e.yForValue (shown.points[(size_t) j]);
+        g.setColour (j == shown.draggedPoint ? pink : juce::Colour (0x8cffffff));
         g.fillEllipse (x - 3.5f, y - 3.5f, 7.0f, 7.0f);
-        if (j == e.draggedPoint)
+        if (j == shown.draggedPoint)
         {
             g.setColour (juce::Colour (0x99ff2e93));
             g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
@@ -95,7 +94,7 @@ void paintMorvexCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
 
     const float phase = shown.phase;
     const float px = left + (float) plotWidth * phase;
-    const float py = e.yForValue (e.curveValueAt (phase, stepped));
+    const float py = e.yForValue (EvoCurveEditor::curveValueAt (shown, phase));
     if (plotHeight > 0)
     {
         g.setColour (juce::Colour (0x59ffffff));

@@ -412,6 +412,43 @@ TEST_F (EvoCurveEditorTest, BackgroundBorderGridAndTitle)
     EXPECT_LE (titleInk.getBottom(), 18);
 }
 
+// Kept as an image that redraws only the parts asked for, the editor draws such a part
+// from the moment the rest of it shows, never a newer curve beside an older one.
+TEST_F (EvoCurveEditorTest, PartialRepaintDrawsTheMomentTheRestShows)
+{
+    juce::Component parent;
+    parent.setSize (editorWidth, editorHeight);
+    auto editor = makeEditor (0);
+    editor->setBufferedToImage (true);
+    parent.addAndMakeVisible (*editor);
+    setCurve (false, [] (int) { return 0.2f; });
+    const auto before = renderComponent (parent, juce::Colours::black);
+
+    setCurve (false, [] (int i) { return i % 2 == 0 ? 1.0f : 0.0f; });
+    editor->flatButton->repaint();
+    const auto partial = renderComponent (parent, juce::Colours::black);
+    for (int y = 0; y < editorHeight; ++y)
+        for (int x = 0; x < editorWidth; ++x)
+            ASSERT_TRUE (colourNear (partial.getPixelAt (x, y), before.getPixelAt (x, y).getARGB(), 2)) << x << ", " << y;
+
+    // The timer sees the curve has moved on and repaints the whole.
+    editor->setRepaintOnlyOnChange (true);
+    editor->timerCallback();
+    const auto whole = renderComponent (parent, juce::Colours::black);
+    int differing = 0;
+    for (int y = 0; y < editorHeight; ++y)
+        for (int x = 0; x < editorWidth; ++x)
+            differing += whole.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 500);
+
+    // Nothing changed since: the next tick repaints nothing.
+    auto* recorder = new RepaintRecorder();
+    editor->setCachedComponentImage (recorder);
+    const int start = recorder->wholeRepaints;
+    editor->timerCallback();
+    EXPECT_EQ (recorder->wholeRepaints, start);
+}
+
 TEST_F (EvoCurveEditorTest, TimerRepaintsTheWholeComponent)
 {
     auto editor = makeEditor (0);

@@ -164,7 +164,6 @@ TEST_F (MorvexEditorRepaintTest, TimersRepaintOnlyWhatChanged)
         EXPECT_GT (widgetCounter->repaints, widgetStart);
         EXPECT_GT (counter->repaints, windowStart);
         widget->setCachedComponentImage (nullptr);
-        widget->setBufferedToImage (true);
     };
     expectRepaintOf (77, [&] { processor.framePositionDisplay[0] = 0.99f; });  // another frame
     expectRepaintOf (78, [&] { processor.apvts.getParameter ("oscMix")->setValueNotifyingHost (1.0f); });
@@ -183,6 +182,26 @@ TEST_F (MorvexEditorRepaintTest, TimersRepaintOnlyWhatChanged)
     processor.framePositionDisplay[0] = 0.99f;
     tickAll (*editor);
     EXPECT_EQ (same->repaints, sameStart);
+}
+
+// A header button of a curve editor asks for a repaint of its own part only: the curve
+// editor draws again as a whole, so it never shows the old curve around a new part.
+TEST_F (MorvexEditorRepaintTest, APartialRepaintNeverMixesTwoMoments)
+{
+    auto editor = open (1300);
+    tickAll (*editor);
+    const auto before = show (*editor);
+
+    for (int i = 0; i < EvoCurveEditor::numPoints; ++i)
+        processor.setEvoPoint (i, i % 2 == 0 ? 1.0f : 0.0f, false); // the curve moves under the buttons too
+    auto& curve = *dynamic_cast<EvoCurveEditor*> (editor->getControl (75));
+    curve.flatButton->repaint();
+    const auto partial = show (*editor);
+    EXPECT_GT (differingPixels (before, partial), 500);
+
+    auto fresh = open (1300);
+    tickAll (*fresh);
+    EXPECT_EQ (differingPixels (partial, show (*fresh)), 0);
 }
 
 TEST_F (MorvexEditorRepaintTest, DisplaysDrawFromOneSnapshotOfTheSlot)

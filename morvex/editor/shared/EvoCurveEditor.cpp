@@ -105,13 +105,20 @@ bool EvoCurveEditor::isStepped() const
 
 float EvoCurveEditor::curveValueAt (float phase, bool stepped) const
 {
+    auto snapshot = takeSnapshot();
+    snapshot.stepped = stepped;
+    return curveValueAt (snapshot, phase);
+}
+
+float EvoCurveEditor::curveValueAt (const Snapshot& snapshot, float phase)
+{
     const float position = phase < 0.0f ? 0.0f : juce::jmin (phase, 1.0f) * 31.0f;
     const int i0 = juce::jmin ((int) position, numPoints - 1);
     const int i1 = juce::jmin (i0 + 1, numPoints - 1);
-    const float a = pointValue (i0);
-    if (stepped)
+    const float a = snapshot.points[(size_t) i0];
+    if (snapshot.stepped)
         return a;
-    return a + (position - (float) i0) * (pointValue (i1) - a);
+    return a + (position - (float) i0) * (snapshot.points[(size_t) i1] - a);
 }
 
 float EvoCurveEditor::playheadPhase() const
@@ -196,19 +203,27 @@ void EvoCurveEditor::resized()
 
 juce::Path EvoCurveEditor::curvePath (bool stepped, bool closedArea) const
 {
+    auto snapshot = takeSnapshot();
+    snapshot.stepped = stepped;
+    return curvePath (snapshot, closedArea);
+}
+
+juce::Path EvoCurveEditor::curvePath (const Snapshot& snapshot, bool closedArea) const
+{
     const auto plotBottom = (float) getPlotBottom();
+    const auto yOf = [this, &snapshot] (int j) { return yForValue (snapshot.points[(size_t) j]); };
     juce::Path path;
     if (closedArea)
         path.startNewSubPath ((float) plotMargin, plotBottom);
     else
-        path.startNewSubPath (xForPoint (0), yForValue (pointValue (0)));
+        path.startNewSubPath (xForPoint (0), yOf (0));
 
-    float previousY = yForValue (pointValue (0));
+    float previousY = yOf (0);
     for (int j = closedArea ? 0 : 1; j < numPoints; ++j)
     {
         const float x = xForPoint (j);
-        const float y = yForValue (pointValue (j));
-        if (stepped && j > 0)
+        const float y = yOf (j);
+        if (snapshot.stepped && j > 0)
             path.lineTo (x, previousY);
         path.lineTo (x, y);
         previousY = y;
@@ -224,7 +239,8 @@ juce::Path EvoCurveEditor::curvePath (bool stepped, bool closedArea) const
 
 void EvoCurveEditor::paint (juce::Graphics& g)
 {
-    shown = takeSnapshot();
+    if (g.getClipBounds().contains (getLocalBounds()) || shown.width != getWidth() || shown.height != getHeight())
+        shown = takeSnapshot();
     if (painter != nullptr)
         painter (*this, g);
 }

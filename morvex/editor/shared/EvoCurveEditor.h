@@ -101,8 +101,14 @@ public:
         bool operator!= (const Snapshot& other) const { return ! operator== (other); }
     };
     Snapshot takeSnapshot() const;
-    // What the painting in progress (or the last one) shows, taken just before the painter runs.
+    // What the painting in progress (or the last one) shows. A painting of the whole editor
+    // takes a fresh snapshot first; one of a part (a header button's) keeps the snapshot the
+    // rest shows, so the editor never shows two moments at once; the timer then repaints the
+    // whole when the curve has moved on.
     const Snapshot& getShownSnapshot() const { return shown; }
+    // The curve, and its value at a phase, as a snapshot holds it.
+    juce::Path curvePath (const Snapshot&, bool closedArea) const;
+    static float curveValueAt (const Snapshot&, float phase);
 
     // Off (the default): the timer repaints the editor on every tick. On: only when what it
     // would show differs from what the last painting showed.

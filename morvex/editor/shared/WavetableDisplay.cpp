@@ -141,7 +141,10 @@ juce::String WavetableDisplay::badgeText (int slotIndex)
 
 void WavetableDisplay::paint (juce::Graphics& g)
 {
-    shown = takeSnapshot();
+    // Only a painting of the whole display takes a fresh snapshot: a part keeps showing the
+    // moment the rest shows (the timer repaints the whole when the slot has moved on).
+    if (g.getClipBounds().contains (getLocalBounds()) || shown.width != getWidth() || shown.height != getHeight())
+        shown = takeSnapshot();
     if (painter != nullptr)
         painter (*this, g);
 }

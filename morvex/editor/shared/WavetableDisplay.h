@@ -75,8 +75,9 @@ public:
         bool operator!= (const Snapshot& other) const { return ! operator== (other); }
     };
     Snapshot takeSnapshot() const;
-    // What the painting in progress (or the last one) shows; paint() takes it just before the
-    // painter runs, so the painter draws from it rather than reading the slot again.
+    // What the painting in progress (or the last one) shows; a painting of the whole display
+    // takes it just before the painter runs, so the painter draws from it rather than reading
+    // the slot again.
     const Snapshot& getShownSnapshot() const { return shown; }
 
     // The waveform of a snapshot as a path: point (x, h / 2 - amplitude x h x v) per column,
