@@ -159,7 +159,8 @@ public:
     // "A" for the first oscillator, "B" for the second: the suffix of per-oscillator IDs.
     static juce::String oscillatorSuffix (int oscillator);
 
-    // Milliseconds of a steady clock, read by TAP; tests set their own.
+    // Milliseconds of a steady clock, read by TAP and by the hold of a failed save's "ERR";
+    // tests set their own.
     std::function<double()> clock { [] { return juce::Time::getMillisecondCounterHiRes(); } };
 
     // One star of the background: its bounding box and colour.
@@ -196,8 +197,8 @@ private:
     void toggleWetBus();
     void refreshLcd();
     void showPresetName (const juce::String& name);
-    // Opens the one dialog; `handle` runs with the answer if the window still exists, after
-    // which the dialog slot is free again.
+    // Opens the one dialog; `handle` runs with the answer only if the window still exists,
+    // and frees the dialog slot when it is done with it.
     void openDialog (const FileDialog&, std::function<void (MorvexAudioProcessorEditor&, const juce::File&)> handle);
     void stepOctave();
     MoButton* getButton (int index) const;

@@ -212,8 +212,9 @@ TEST_F (MorvexEditorFileTest, RoundTripRestoresTheValuesAndSelectsTheRestoredSou
     const auto junk = presets.getChildFile ("junk.morvex");
     ASSERT_TRUE (junk.replaceWithText ("not an archive"));
     processor.presetName = "kept";
-    editor->loadPreset (junk);
-    editor->loadPreset (presets.getChildFile ("gone.morvex"));
+    loadThroughDialog (junk);
+    loadThroughDialog (presets.getChildFile ("gone.morvex"));
+    editor->filesDropped ({ presets.getChildFile ("gone.morvex").getFullPathName() }, 0, 0);
     EXPECT_EQ (processor.presetName, "kept");
     EXPECT_EQ (editor->getLcd().getText(), "ROUN");
     EXPECT_FLOAT_EQ (plain ("tuneB"), 5.0f);
