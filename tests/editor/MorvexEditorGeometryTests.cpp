@@ -17,7 +17,8 @@ namespace
 {
 using Editor = MorvexAudioProcessorEditor;
 
-constexpr int widths[] = { 900, 1300, 2600 };
+// The three the window is designed around, and a few in between.
+constexpr int widths[] = { 900, 1300, 2600, 1013, 1451, 1999, 2333 };
 
 // Controls that lie inside another one by design: the wavetable LOAD buttons in the
 // displays, the SLW and OFS knobs in the curve editors.
