@@ -35,9 +35,10 @@ void MorvexAudioProcessorEditor::installDefaultLaunchers()
                             std::move (answer));
     };
 
-    askQuestion = [this] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
+    // Not tied to the window, which may close while the question is open.
+    askQuestion = [] (const juce::String& title, const juce::String& message, std::function<void (bool)> answer)
     {
-        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Replace", "Cancel", this,
+        juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, title, message, "Replace", "Cancel", nullptr,
                                             juce::ModalCallbackFunction::create ([answer = std::move (answer)] (int result)
                                                                                  { answer (result != 0); }));
     };

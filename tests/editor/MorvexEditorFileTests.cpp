@@ -510,5 +510,24 @@ TEST_F (MorvexEditorFileTest, ClosingTheWindowWithTheRealMenuOrDialogOpenIsSafe)
         EXPECT_FALSE (processor.isSlotLoaded (0));
     }
     juce::PopupMenu::dismissAllActiveMenus();
+
+    // The framework's question before replacing a file, answered after the window closed.
+    const auto existing = presets.getChildFile ("Q.morvex");
+    ASSERT_TRUE (existing.replaceWithText ("old"));
+    processor.setGuiWidth (1300);
+    editor = std::make_unique<Editor> (processor);
+    editor->launchDialog = [this] (juce::FileChooser&, const Editor::FileDialog& d, std::function<void (const juce::File&)> answer)
+    { dialogs.push_back ({ d, std::move (answer) }); };
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    saveAs (presets.getChildFile ("Q"));
+    pump (100);
+    auto* question = dynamic_cast<juce::AlertWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    ASSERT_NE (question, nullptr);
+    editor.reset();
+    question->exitModalState (1); // "Replace"
+    pump (100);
+    EXPECT_EQ (existing.loadFileAsString(), "old");
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
 }
 } // namespace
