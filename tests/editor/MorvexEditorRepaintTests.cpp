@@ -70,6 +70,14 @@ protected:
         return differing;
     }
 
+    // A window opened now at the same width, its timers run once, draws exactly this.
+    void expectAFreshWindowDraws (const juce::Image& shown, int width)
+    {
+        auto fresh = open (width);
+        tickAll (*fresh);
+        EXPECT_EQ (differingPixels (shown, show (*fresh)), 0);
+    }
+
     void setPlain (const juce::String& id, float value)
     {
         auto* p = processor.apvts.getParameter (id);
@@ -84,11 +92,7 @@ TEST_F (MorvexEditorRepaintTest, KeptDrawingsShowWhatAFreshWindowDraws)
     auto editor = open (1300);
     tickAll (*editor);
     const auto before = show (*editor);
-    {
-        auto fresh = open (1300);
-        tickAll (*fresh);
-        EXPECT_EQ (differingPixels (before, show (*fresh)), 0);
-    }
+    expectAFreshWindowDraws (before, 1300);
 
     // Change what many children show: knobs, texts, LEDs, visibility, the curves, the
     // wavetables, the displays' scan position; then let the timers run.
@@ -109,10 +113,7 @@ TEST_F (MorvexEditorRepaintTest, KeptDrawingsShowWhatAFreshWindowDraws)
     tickAll (*editor);
     const auto after = show (*editor);
     EXPECT_GT (differingPixels (before, after), 1000);
-
-    auto fresh = open (1300);
-    tickAll (*fresh);
-    EXPECT_EQ (differingPixels (after, show (*fresh)), 0);
+    expectAFreshWindowDraws (after, 1300);
 }
 
 TEST_F (MorvexEditorRepaintTest, AResizedWindowDrawsAsOneOpenedAtThatSize)
@@ -127,11 +128,7 @@ TEST_F (MorvexEditorRepaintTest, AResizedWindowDrawsAsOneOpenedAtThatSize)
         SCOPED_TRACE (width);
         editor->setSize (width, juce::roundToInt ((float) width * 0.54923075f));
         tickAll (*editor);
-        const auto resized = show (*editor);
-
-        auto fresh = open (width);
-        tickAll (*fresh);
-        EXPECT_EQ (differingPixels (resized, show (*fresh)), 0);
+        expectAFreshWindowDraws (show (*editor), width);
     }
 }
 
@@ -198,10 +195,7 @@ TEST_F (MorvexEditorRepaintTest, APartialRepaintNeverMixesTwoMoments)
     curve.flatButton->repaint();
     const auto partial = show (*editor);
     EXPECT_GT (differingPixels (before, partial), 500);
-
-    auto fresh = open (1300);
-    tickAll (*fresh);
-    EXPECT_EQ (differingPixels (partial, show (*fresh)), 0);
+    expectAFreshWindowDraws (partial, 1300);
 }
 
 TEST_F (MorvexEditorRepaintTest, DisplaysDrawFromOneSnapshotOfTheSlot)
