@@ -113,6 +113,9 @@ public:
     // Notes
     void handleNoteOn (int note, float velocity);
     void handleNoteOff (int note);
+    // Releases the notes whose note-offs Finish mode ignored, once the mode is no longer Finish.
+    void releaseIgnoredNoteOffs();
+    bool envModeIsFinish() const;
 
     // One sample of one voice; the block holds every slot lock and has prepared the
     // render constants of the block (prepareRenderConstants) and the voices' filter lanes

@@ -126,6 +126,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     runArpeggiatorClock (arpOn, n);
+    releaseIgnoredNoteOffs();
 
     // A block without samples (a host flushing events) still takes its MIDI, but renders nothing.
     if (buffer.getNumChannels() < 2 || n <= 0)
