@@ -265,8 +265,10 @@ public:
 
     juce::String sampleFolder, presetFolder, presetName;
 
-    // Set by a successful wavetable load on the message thread; the next block silences
-    // every voice before its MIDI, so only the audio thread writes voice records.
+    // Raised by a successful wavetable load inside the slot's lock (the slots' swapSignal).
+    // Each block acts on it before its MIDI and again once it holds the slot locks, so no
+    // voice that began before the swap reads the new frames; only the audio thread writes
+    // voice records.
     std::atomic<bool> silenceVoicesRequested { false };
 
     // Reads a raw value pointer, or the fallback when the parameter does not exist.
