@@ -59,57 +59,59 @@ void expectSilentAfter (EngineHarness& h, double seconds)
 }
 
 const Path paths[] = { Path::lanes, Path::voiceByVoice };
+
+// Runs `run` (harness, case) for every case on both paths, on a prepared harness in `envMode`.
+template <typename Run>
+void forEveryCase (int blockSize, int envMode, Run run)
+{
+    for (const auto path : paths)
+        for (const auto& c : testing_support::envelopeCases)
+        {
+            SCOPED_TRACE (testing::Message() << nameOf (path) << ", " << c);
+            EngineHarness h (c.sampleRate, blockSize);
+            prepare (h, c, path, envMode);
+            run (h, c);
+        }
+}
 } // namespace
 
 TEST (EnvelopeModes, NormalHeldNotesReachTheirSustain)
 {
-    for (const auto path : paths)
-        for (const auto& c : testing_support::envelopeCases)
-        {
-            SCOPED_TRACE (nameOf (path));
-            EngineHarness h (c.sampleRate, 256);
-            prepare (h, c, path, 0);
-            testing_support::expectHeldNotesReachSustain (h, c, chord);
-        }
+    forEveryCase (256, 0, [] (EngineHarness& h, const EnvelopeCase& c)
+    {
+        testing_support::expectHeldNotesReachSustain (h, c, chord);
+    });
 }
 
 TEST (EnvelopeModes, FinishHeldNotesFallSilentByThemselves)
 {
-    for (const auto path : paths)
-        for (const auto& c : testing_support::envelopeCases)
-        {
-            SCOPED_TRACE (testing::Message() << nameOf (path) << ", " << c);
-            EngineHarness h (c.sampleRate, 256);
-            prepare (h, c, path, 1);
-            playChord (h);
-            h.render (0.05, false);
-            ASSERT_EQ (activeVoices (h), (int) chord.size());
-            expectSilentAfter (h, testing_support::decayEndSeconds (c) + testing_support::releaseEndSeconds());
-        }
+    forEveryCase (256, 1, [] (EngineHarness& h, const EnvelopeCase& c)
+    {
+        playChord (h);
+        h.render (0.05, false);
+        ASSERT_EQ (activeVoices (h), (int) chord.size());
+        expectSilentAfter (h, testing_support::decayEndSeconds (c) + testing_support::releaseEndSeconds());
+    });
 }
 
 TEST (EnvelopeModes, RepeatHeldNotesRestartAfterEveryDecay)
 {
-    for (const auto path : paths)
-        for (const auto& c : testing_support::envelopeCases)
-        {
-            SCOPED_TRACE (testing::Message() << nameOf (path) << ", " << c);
-            EngineHarness h (c.sampleRate, 64);
-            prepare (h, c, path, 2);
-            playChord (h);
+    forEveryCase (64, 2, [] (EngineHarness& h, const EnvelopeCase& c)
+    {
+        playChord (h);
 
-            // One cycle is the attack and the decay; the attack spans several blocks.
-            const double cycle = testing_support::decayEndSeconds (c);
-            int restarts = 0, lastStage = 1;
-            testing_support::renderWatching (h, 3.0 * cycle, [&] (const LayerVoice& v)
-            {
-                ASSERT_TRUE (v.active);
-                ASSERT_NE (v.ampA.stage, 3) << "Repeat never holds the sustain";
-                restarts += lastStage == 2 && v.ampA.stage == 1 ? 1 : 0;
-                lastStage = v.ampA.stage;
-            });
-            EXPECT_GE (restarts, 3);
-        }
+        // One cycle is the attack and the decay; the attack spans several blocks.
+        const double cycle = testing_support::decayEndSeconds (c);
+        int restarts = 0, lastStage = 1;
+        testing_support::renderWatching (h, 3.0 * cycle, [&] (const LayerVoice& v)
+        {
+            ASSERT_TRUE (v.active);
+            ASSERT_NE (v.ampA.stage, 3) << "Repeat never holds the sustain";
+            restarts += lastStage == 2 && v.ampA.stage == 1 ? 1 : 0;
+            lastStage = v.ampA.stage;
+        });
+        EXPECT_GE (restarts, 3);
+    });
 }
 
 // A mode change while notes sound: a note held in sustain under a change to Finish has
