@@ -240,7 +240,14 @@ run_window() {
 
     quit_app "$name" TERM "$home"
 
-    [ -f "$home/.config/$name.settings" ] || fail "$name left no settings file"
+    local settings="$home/.config/$name.settings"
+    if [ ! -f "$settings" ]; then
+        fail "$name left no settings file"
+    else
+        grep -q 'name="windowX"' "$settings" || fail "$name's settings hold no window position"
+        grep -q 'name="openAllMidiInputs" val="1"' "$settings" \
+            || fail "$name's first start did not leave its MIDI inputs following the devices"
+    fi
     local notices
     notices=$(grep -c "^$name: No audio device could be opened" "$home/stderr.log" || true)
     if compgen -G "/dev/snd/pcmC*p" > /dev/null; then
@@ -254,6 +261,23 @@ run_window() {
 for name in Morvex Quandrel; do
     run_with_jack "$name" TERM
     run_with_jack "$name" INT
+done
+
+# Both at once: two clients of their own names, side by side.
+echo "== Morvex and Quandrel together against JACK"
+declare -A together_pid=()
+for name in Morvex Quandrel; do
+    mkdir -p "$work/together-$name"
+    "$tool" seed-device "$work/together-$name/.config/$name.settings" || fail "cannot seed $name's settings"
+    start_app "$name" "$work/together-$name" "$server"
+    together_pid[$name]=$app_pid
+done
+for name in Morvex Quandrel; do
+    wait_for 20 has_two_ports "$name" || fail "$name's JACK client did not appear beside the other"
+done
+for name in Morvex Quandrel; do
+    app_pid=${together_pid[$name]}
+    quit_app "$name" TERM "$work/together-$name"
 done
 
 kill "$jackd_pid"
