@@ -4,15 +4,13 @@
 //
 //   standalone_state_tool seed <morvex|quandrel> <settings file>
 //   standalone_state_tool check <morvex|quandrel> <settings file>
-//   standalone_state_tool carries-wavetable <morvex|quandrel>
 //   standalone_state_tool seed-device <settings file>
 //
 // seed and seed-device (which writes no state) name the JACK output "system" as the audio
-// device, so the application plays through JACK even where the machine has a sound card. The seeded state holds one archive
-// entry more than any state a processor writes; check fails when that entry is still there,
-// that is when the application never replaced the seeded state. carries-wavetable tells
-// whether the instrument's state archive brings a loaded wavetable back at all (exit 3 if
-// not). Exit status 0: all is as it should be; 1: it is not (said on standard error).
+// device, so the application plays through JACK even where the machine has a sound card.
+// The seeded state holds one archive entry more than any state a processor writes; check
+// fails when that entry is still there, that is when the application never replaced the
+// seeded state. Exit status 0: all is as it should be; 1: it is not (said on standard error).
 
 #include "MorvexAudioProcessor.h"
 #include "TestWavetables.h"
@@ -213,14 +211,6 @@ int check (const juce::String& instrument, const juce::File& settingsFile)
     return 0;
 }
 
-int carriesWavetable (const juce::String& instrument)
-{
-    auto processor = makeProcessor (instrument);
-    if (! loadWavetable (*processor))
-        return fail ("the test wavetable does not load");
-    juce::String problem;
-    return restoresWavetable (*processor, stateOf (*processor), instrument, problem) ? 0 : 3;
-}
 } // namespace
 
 int main (int argc, char** argv)
@@ -240,11 +230,8 @@ int main (int argc, char** argv)
             return seed (instrument, fileArgument (3));
         if (command == "check" && argc == 4)
             return check (instrument, fileArgument (3));
-        if (command == "carries-wavetable" && argc == 3)
-            return carriesWavetable (instrument);
     }
     std::fprintf (stderr, "usage: standalone_state_tool seed|check <morvex|quandrel> <settings file>\n"
-                          "       standalone_state_tool carries-wavetable <morvex|quandrel>\n"
                           "       standalone_state_tool seed-device <settings file>\n");
     return 2;
 }

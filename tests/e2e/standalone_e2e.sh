@@ -5,7 +5,8 @@
 #   named after the product and has its two outputs; SIGTERM, and in a second run SIGINT,
 #   end it with status 0 within a few seconds, its client closed (the server logs no broken
 #   pipe), and the settings file then holds the processor's own state, which brings back the
-#   wavetable that a state seeded before the start carried, and the window position;
+#   wavetable that a state seeded before the start carried, and the window position; both
+#   at once have clients of their own names;
 # - without any audio device: the window shows the editor (a screenshot that is not blank),
 #   standard error says once that no audio device could be opened (where the machine has no
 #   sound card), and SIGTERM ends it cleanly, leaving its settings file.
@@ -134,18 +135,6 @@ is_connected() {
     jack_lsp --server "$server" -c "$1" | grep -qx "[[:space:]]*$2"
 }
 
-# Morvex's archive carries wavetables; Quandrel's may not yet, and then only the presence of
-# a saved state is checked for it.
-declare -A carries=([Morvex]=1 [Quandrel]=1)
-carries_status=0
-"$tool" carries-wavetable quandrel || carries_status=$?
-if [ "$carries_status" -eq 3 ]; then
-    carries[Quandrel]=0
-    echo "NOTE: Quandrel's state archive does not bring a wavetable back: its wavetable check is skipped"
-elif [ "$carries_status" -ne 0 ]; then
-    fail "standalone_state_tool carries-wavetable quandrel failed"
-fi
-
 run_with_jack() {
     local name="$1" signal="$2"
     local lower="${name,,}" home="$work/jack-$name-$signal"
@@ -153,11 +142,7 @@ run_with_jack() {
     mkdir -p "$home"
     echo "== $name against JACK, ended by SIG$signal"
 
-    if [ "${carries[$name]}" -eq 1 ]; then
-        "$tool" seed "$lower" "$settings" || { fail "cannot seed $settings"; return; }
-    else
-        "$tool" seed-device "$settings" || { fail "cannot seed $settings"; return; }
-    fi
+    "$tool" seed "$lower" "$settings" || { fail "cannot seed $settings"; return; }
 
     local log_lines
     log_lines=$(wc -l < "$work/jackd.log")
@@ -190,11 +175,7 @@ run_with_jack() {
         fail "$name reported no audio device although the JACK server runs"
     fi
 
-    if [ "${carries[$name]}" -eq 1 ]; then
-        "$tool" check "$lower" "$settings" || fail "$name's settings do not hold its state with the wavetable"
-    else
-        grep -q 'name="filterState"' "$settings" || fail "$name's settings hold no processor state"
-    fi
+    "$tool" check "$lower" "$settings" || fail "$name's settings do not hold its state with the wavetable"
     grep -q 'name="windowX"' "$settings" || fail "$name's settings hold no window position"
     grep -q 'name="openAllMidiInputs" val="1"' "$settings" \
         || fail "$name's settings do not record that its MIDI inputs follow the devices"
