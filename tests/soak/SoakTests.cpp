@@ -4,32 +4,11 @@
 // full scale, and no block may allocate.
 
 #include "EngineHarness.h"
+#include "SoakSupport.h"
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <thread>
 
 using namespace testing_support;
-
-namespace
-{
-double soakSeconds()
-{
-    if (const char* s = std::getenv ("MORVEX_SOAK_SECONDS"))
-        return std::max (1.0, std::atof (s));
-    return 60.0;
-}
-
-std::vector<float> randomTable (juce::Random& random, int frames, int cycle)
-{
-    return makeFrames (frames, cycle, [&] (int f, double phase)
-    {
-        const double harmonic = 1.0 + (f % 7);
-        return (float) (std::sin (2.0 * juce::MathConstants<double>::pi * harmonic * phase) * (0.3 + 0.7 * random.nextFloat()));
-    });
-}
-} // namespace
 
 TEST (Soak, RandomPlayForAMinuteStaysFiniteBoundedAndAllocationFree)
 {
@@ -46,22 +25,7 @@ TEST (Soak, RandomPlayForAMinuteStaysFiniteBoundedAndAllocationFree)
     }
 
     // A second thread keeps loading wavetables, as the editor's file menu would.
-    std::atomic<bool> stop { false };
-    std::atomic<int> loads { 0 };
-    std::vector<juce::MemoryBlock> tables;
-    for (int i = 0; i < 4; ++i)
-        tables.push_back (encodeAudio ({ randomTable (random, 8 + 8 * i, 128 << i) }, i == 3 ? AudioFileKind::flac : AudioFileKind::wav));
-    std::thread loader ([&]
-    {
-        juce::Random r (7);
-        while (! stop.load())
-        {
-            const auto& table = tables[(size_t) r.nextInt ((int) tables.size())];
-            if (p.loadSlotFromMemory (table, "loaded.wav", 128 << r.nextInt (4), r.nextInt (MorvexAudioProcessor::numSlots)))
-                loads.fetch_add (1);
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        }
-    });
+    BackgroundLoader<MorvexAudioProcessor> loader (p, randomTableFiles (random));
 
     auto& params = p.getParameters();
     juce::MemoryBlock savedState;
@@ -75,30 +39,7 @@ TEST (Soak, RandomPlayForAMinuteStaysFiniteBoundedAndAllocationFree)
     for (int b = 0; b < blocks; ++b)
     {
         midi.clear();
-        const int events = random.nextInt (4);
-        for (int e = 0; e < events; ++e)
-        {
-            const int channel = 1 + random.nextInt (16);
-            switch (random.nextInt (8))
-            {
-                case 0: case 1: case 2:
-                    midi.addEvent (juce::MidiMessage::noteOn (channel, random.nextInt (128), (juce::uint8) random.nextInt (128)), 0); break;
-                case 3: case 4:
-                    midi.addEvent (juce::MidiMessage::noteOff (channel, random.nextInt (128)), 0); break;
-                case 5:
-                    midi.addEvent (juce::MidiMessage::pitchWheel (channel, random.nextInt (16384)), 0); break;
-                case 6:
-                {
-                    static const int controllers[] = { 1, 4, 16, 17, 64, 66 };
-                    midi.addEvent (juce::MidiMessage::controllerEvent (channel, controllers[random.nextInt (6)], random.nextInt (128)), 0);
-                    break;
-                }
-                default:
-                    if (random.nextInt (20) == 0)
-                        midi.addEvent (juce::MidiMessage::controllerEvent (channel, random.nextBool() ? 120 : 123, 0), 0);
-                    break;
-            }
-        }
+        addRandomMidi (random, midi);
 
         // Between blocks, as the message thread would: parameter changes, Sound switches,
         // state snapshots and restores.
@@ -121,20 +62,13 @@ TEST (Soak, RandomPlayForAMinuteStaysFiniteBoundedAndAllocationFree)
                 ++allocatingBlocks;
         }
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < block; ++i)
-            {
-                const float s = buffer.getSample (c, i);
-                if (! std::isfinite (s) || std::abs (s) > 1.0f)
-                    ++badSamples;
-            }
+        badSamples += testing_support::badSamples (buffer, 1.0f);
     }
 
-    stop = true;
-    loader.join();
+    const int loads = loader.finish();
 
     EXPECT_EQ (badSamples, 0u);
     EXPECT_EQ (allocatingBlocks, 0u);
-    EXPECT_GT (loads.load(), 0);
+    EXPECT_GT (loads, 0);
     EXPECT_GT (restores, 0u);
 }

@@ -27,6 +27,8 @@ public:
     size_t getSize() const noexcept { return get().getSize(); }
     bool isEmpty() const noexcept { return block == nullptr; }
     void reset() noexcept { block.reset(); }
+    // How many hold this block: the slot, and each writer still reading it.
+    long sharers() const noexcept { return block.use_count(); }
 
     friend bool operator== (const WavetableFileBytes& a, const WavetableFileBytes& b) { return a.block == b.block || a.get() == b.get(); }
     friend bool operator!= (const WavetableFileBytes& a, const WavetableFileBytes& b) { return ! (a == b); }
