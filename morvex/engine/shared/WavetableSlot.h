@@ -8,6 +8,7 @@
 // one decoder; the owner decides what else a successful load means (e.g. silencing voices).
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,9 +31,13 @@ public:
     // How many hold this block: the slot, and each writer still reading it.
     long sharers() const noexcept { return block.use_count(); }
 
-    friend bool operator== (const WavetableFileBytes& a, const WavetableFileBytes& b) { return a.block == b.block || a.get() == b.get(); }
+    friend bool operator== (const WavetableFileBytes& a, const WavetableFileBytes& b) { return a.block == b.block || a == b.get(); }
     friend bool operator!= (const WavetableFileBytes& a, const WavetableFileBytes& b) { return ! (a == b); }
-    friend bool operator== (const WavetableFileBytes& a, const juce::MemoryBlock& b) { return a.get() == b; }
+    // Empty blocks compare without touching their (null) data.
+    friend bool operator== (const WavetableFileBytes& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (b.isEmpty() || std::memcmp (a.getData(), b.getData(), b.getSize()) == 0);
+    }
     friend bool operator!= (const WavetableFileBytes& a, const juce::MemoryBlock& b) { return ! (a == b); }
     friend bool operator== (const juce::MemoryBlock& a, const WavetableFileBytes& b) { return b == a; }
     friend bool operator!= (const juce::MemoryBlock& a, const WavetableFileBytes& b) { return ! (b == a); }
