@@ -154,15 +154,6 @@ juce::AudioProcessorEditor* TranswaveAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-// The state archive is not written yet: a host saves an empty state and a restore changes
-// nothing, so parameters and wavetables are not kept between sessions.
-void TranswaveAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void TranswaveAudioProcessor::setStateInformation (const void*, int) {}
-
 //==============================================================================
 int TranswaveAudioProcessor::getCycleSize (int slot) const
 {

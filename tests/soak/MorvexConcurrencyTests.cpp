@@ -78,51 +78,7 @@ TEST (Concurrency, MorvexRendersWhileTheMessageThreadEditsSavesRestoresAndLoads)
 
 TEST (Concurrency, MorvexStateSaveHoldsASlotLockOnlyToTakeItsBytes)
 {
-    // A 4 MiB wavetable: a save spends long compressing its bytes, and must do that outside
-    // the slot's lock, so that a block renders meanwhile.
     MorvexAudioProcessor p;
     p.prepareToPlay (rate, block);
-    juce::Random random (99);
-    std::vector<float> samples ((size_t) 2 * 1024 * 1024);
-    for (auto& s : samples)
-        s = random.nextFloat() * 2.0f - 1.0f;
-    ASSERT_TRUE (p.loadSlotFromMemory (encodeAudio ({ samples }, AudioFileKind::wav, 16), "big.wav", 2048, 0));
-    auto& slot = p.getSlot (0);
-    const void* slotBytes = slot.fileData.getData();
-
-    // What a writer takes is the slot's own block, not a copy.
-    {
-        const auto record = takeSlotRecord (slot);
-        EXPECT_TRUE (record.loaded);
-        EXPECT_EQ (record.bytes.getData(), slotBytes);
-        EXPECT_EQ (record.bytes.getSize(), slot.fileData.getSize());
-    }
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-    p.processBlock (buffer, midi);
-    midi.clear();
-
-    // Blocks run while the save holds its reference to the bytes, i.e. while it reads them.
-    std::atomic<bool> saved { false };
-    juce::MemoryBlock state;
-    std::thread saver ([&] { p.getStateInformation (state); saved = true; });
-    int blocksWhileReading = 0;
-    while (! saved.load())
-    {
-        if (slot.fileData.sharers() < 2)
-        {
-            std::this_thread::yield();
-            continue;
-        }
-        p.processBlock (buffer, midi);
-        if (slot.fileData.sharers() >= 2)
-            ++blocksWhileReading;
-    }
-    saver.join();
-
-    EXPECT_GT (blocksWhileReading, 0);
-    EXPECT_EQ (slot.fileData.sharers(), 1);
-    EXPECT_GT (state.getSize(), 1024u * 1024u);
+    expectASaveReadsSlotBytesWhileBlocksRun (p, block);
 }

@@ -2,12 +2,14 @@
 
 // What the soak and concurrency tests of both instruments share: random wavetables and MIDI,
 // a thread that keeps loading wavetables, and an audio thread that renders blocks while the
-// calling thread plays the message thread.
+// calling thread plays the message thread, and the check that a state save reads a slot's
+// bytes outside the slot's lock.
 
 #include "AllocationGuard.h"
 #include "TestWavetables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -166,5 +168,55 @@ AudioThreadReport renderWhile (Processor& processor, int blockSize, float bound,
     done = true;
     audio.join();
     return report;
+}
+// Loads a 4 MiB wavetable into slot 0 and saves the state on another thread: a save spends
+// long compressing those bytes and must do it outside the slot's lock, holding only a
+// reference to the slot's own block, so that blocks (which take every slot lock) render while
+// it reads them.
+template <typename Processor>
+void expectASaveReadsSlotBytesWhileBlocksRun (Processor& p, int blockSize)
+{
+    juce::Random random (99);
+    std::vector<float> samples ((size_t) 2 * 1024 * 1024);
+    for (auto& s : samples)
+        s = random.nextFloat() * 2.0f - 1.0f;
+    ASSERT_TRUE (p.loadSlotFromMemory (encodeAudio ({ samples }, AudioFileKind::wav, 16), "big.wav", 2048, 0));
+    auto& slot = p.slots[0];
+
+    // What a writer takes is the slot's own block, not a copy.
+    {
+        const auto record = takeSlotRecord (slot);
+        EXPECT_TRUE (record.loaded);
+        EXPECT_EQ (record.bytes.getData(), slot.fileData.getData());
+        EXPECT_EQ (record.bytes.getSize(), slot.fileData.getSize());
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    p.processBlock (buffer, midi);
+    midi.clear();
+
+    // Blocks run while the save holds its reference to the bytes, i.e. while it reads them.
+    std::atomic<bool> saved { false };
+    juce::MemoryBlock state;
+    std::thread saver ([&] { p.getStateInformation (state); saved = true; });
+    int blocksWhileReading = 0;
+    while (! saved.load())
+    {
+        if (slot.fileData.sharers() < 2)
+        {
+            std::this_thread::yield();
+            continue;
+        }
+        p.processBlock (buffer, midi);
+        if (slot.fileData.sharers() >= 2)
+            ++blocksWhileReading;
+    }
+    saver.join();
+
+    EXPECT_GT (blocksWhileReading, 0);
+    EXPECT_EQ (slot.fileData.sharers(), 1);
+    EXPECT_GT (state.getSize(), 1024u * 1024u);
 }
 } // namespace testing_support

@@ -1,7 +1,7 @@
 // Drives the whole Quandrel engine for a minute of audio (MORVEX_SOAK_SECONDS overrides it)
 // with random MIDI, random values for every parameter, wavetable loads from a second thread
 // and state restores between blocks; then renders while the message thread does all of that
-// at once. Every sample must be finite and no block may allocate.
+// at once, presets too, and while a save reads a large wavetable's bytes. Every sample must be finite and no block may allocate.
 
 #include "SoakSupport.h"
 #include "TranswaveAudioProcessor.h"
@@ -83,7 +83,8 @@ TEST (Concurrency, QuandrelRendersWhileTheMessageThreadEditsSavesRestoresAndLoad
     loadBothSlots (p, random);
     const auto tables = randomTableFiles (random);
     auto& params = p.getParameters();
-    int loads = 0, restores = 0;
+    juce::TemporaryFile preset (".quand");
+    int loads = 0, saves = 0, restores = 0, presetsSaved = 0, presetsLoaded = 0;
 
     const auto report = renderWhile (p, block, anyFinite, 200, [&]
     {
@@ -93,10 +94,16 @@ TEST (Concurrency, QuandrelRendersWhileTheMessageThreadEditsSavesRestoresAndLoad
             for (int k = 0; k < 8; ++k)
                 params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
             p.getStateInformation (state);
+            saves += state.isEmpty() ? 0 : 1;
             if (round % 3 == 0)
             {
                 p.setStateInformation (state.getData(), (int) state.getSize());
                 ++restores;
+            }
+            if (round % 4 == 1)
+            {
+                presetsSaved += p.savePresetFile (preset.getFile()) ? 1 : 0;
+                presetsLoaded += p.loadPresetFile (preset.getFile()) ? 1 : 0;
             }
             const auto& table = tables[(size_t) random.nextInt ((int) tables.size())];
             loads += p.loadSlotFromMemory (table, "loaded.wav", 128 << random.nextInt (4), random.nextInt (TranswaveAudioProcessor::numSlots)) ? 1 : 0;
@@ -107,5 +114,15 @@ TEST (Concurrency, QuandrelRendersWhileTheMessageThreadEditsSavesRestoresAndLoad
     EXPECT_EQ (report.allocatingBlocks, 0u);
     EXPECT_GE (report.blocks, 200u);
     EXPECT_EQ (loads, 40);
+    EXPECT_EQ (saves, 40);
     EXPECT_EQ (restores, 14);
+    EXPECT_EQ (presetsSaved, 10);
+    EXPECT_EQ (presetsLoaded, 10);
+}
+
+TEST (Concurrency, QuandrelStateSaveHoldsASlotLockOnlyToTakeItsBytes)
+{
+    TranswaveAudioProcessor p;
+    p.prepareToPlay (rate, block);
+    expectASaveReadsSlotBytesWhileBlocksRun (p, block);
 }
