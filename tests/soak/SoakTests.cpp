@@ -6,8 +6,6 @@
 #include "EngineHarness.h"
 #include "SoakSupport.h"
 
-#include <cmath>
-
 using namespace testing_support;
 
 TEST (Soak, RandomPlayForAMinuteStaysFiniteBoundedAndAllocationFree)
@@ -26,49 +24,14 @@ TEST (Soak, RandomPlayForAMinuteStaysFiniteBoundedAndAllocationFree)
 
     // A second thread keeps loading wavetables, as the editor's file menu would.
     BackgroundLoader<MorvexAudioProcessor> loader (p, randomTableFiles (random));
-
-    auto& params = p.getParameters();
-    juce::MemoryBlock savedState;
-    p.getStateInformation (savedState);
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    const int blocks = (int) (soakSeconds() * rate / block);
-    std::size_t allocatingBlocks = 0, badSamples = 0, restores = 0;
-
-    for (int b = 0; b < blocks; ++b)
+    const auto report = soak (p, random, rate, block, soakSeconds(), 1.0f, [&]
     {
-        midi.clear();
-        addRandomMidi (random, midi);
-
-        // Between blocks, as the message thread would: parameter changes, Sound switches,
-        // state snapshots and restores.
-        for (int k = 0; k < 3; ++k)
-            params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
         if (random.nextInt (200) == 0)
             p.setEditSound (random.nextInt (4));
-        if (random.nextInt (400) == 0)
-            p.getStateInformation (savedState);
-        if (random.nextInt (600) == 0)
-        {
-            p.setStateInformation (savedState.getData(), (int) savedState.getSize());
-            ++restores;
-        }
+    });
 
-        {
-            AllocationGuard guard;
-            p.processBlock (buffer, midi);
-            if (guard.allocations() != 0)
-                ++allocatingBlocks;
-        }
-
-        badSamples += testing_support::badSamples (buffer, 1.0f);
-    }
-
-    const int loads = loader.finish();
-
-    EXPECT_EQ (badSamples, 0u);
-    EXPECT_EQ (allocatingBlocks, 0u);
-    EXPECT_GT (loads, 0);
-    EXPECT_GT (restores, 0u);
+    EXPECT_EQ (report.badSamples, 0u);
+    EXPECT_EQ (report.allocatingBlocks, 0u);
+    EXPECT_GT (loader.finish(), 0);
+    EXPECT_GT (report.restores, 0u);
 }

@@ -169,6 +169,95 @@ AudioThreadReport renderWhile (Processor& processor, int blockSize, float bound,
     audio.join();
     return report;
 }
+struct SoakReport
+{
+    std::size_t blocks = 0, badSamples = 0, allocatingBlocks = 0, restores = 0, soundingBlocks = 0;
+};
+
+// Blocks of random MIDI for `seconds` at `rate`, each checked against +-bound and for
+// allocations, with, between blocks as the message thread would: three parameter changes,
+// `betweenBlocks` (e.g. a Sound switch), now and then a state snapshot and less often a
+// restore of the last one.
+template <typename Processor>
+SoakReport soak (Processor& p, juce::Random& random, double rate, int blockSize, double seconds, float bound,
+                 const std::function<void()>& betweenBlocks)
+{
+    SoakReport report;
+    auto& params = p.getParameters();
+    juce::MemoryBlock savedState;
+    p.getStateInformation (savedState);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const int blocks = (int) (seconds * rate / blockSize);
+    for (int b = 0; b < blocks; ++b)
+    {
+        midi.clear();
+        addRandomMidi (random, midi);
+
+        for (int k = 0; k < 3; ++k)
+            params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
+        betweenBlocks();
+        if (random.nextInt (400) == 0)
+            p.getStateInformation (savedState);
+        if (random.nextInt (600) == 0)
+        {
+            p.setStateInformation (savedState.getData(), (int) savedState.getSize());
+            ++report.restores;
+        }
+
+        {
+            AllocationGuard guard;
+            p.processBlock (buffer, midi);
+            if (guard.allocations() != 0)
+                ++report.allocatingBlocks;
+        }
+        report.badSamples += badSamples (buffer, bound);
+        report.soundingBlocks += buffer.getMagnitude (0, blockSize) > 1.0e-4f ? 1 : 0;
+        ++report.blocks;
+    }
+    return report;
+}
+
+struct MessageThreadReport
+{
+    int saves = 0, restores = 0, presetsSaved = 0, presetsLoaded = 0, loads = 0;
+};
+
+// `rounds` rounds of what a message thread does beside a rendering audio thread: eight
+// parameter changes, `eachRound` (e.g. a Sound switch), a state save, every third round a
+// restore of it, every fourth a preset saved to `preset` and loaded back, and a wavetable load
+// into a random slot.
+template <typename Processor>
+MessageThreadReport messageThreadRounds (Processor& p, juce::Random& random, const std::vector<juce::MemoryBlock>& tables,
+                                         const juce::File& preset, int rounds, const std::function<void()>& eachRound)
+{
+    MessageThreadReport report;
+    auto& params = p.getParameters();
+    juce::MemoryBlock state;
+    for (int round = 0; round < rounds; ++round)
+    {
+        for (int k = 0; k < 8; ++k)
+            params[random.nextInt (params.size())]->setValueNotifyingHost (random.nextFloat());
+        eachRound();
+        p.getStateInformation (state);
+        report.saves += state.isEmpty() ? 0 : 1;
+        if (round % 3 == 0)
+        {
+            p.setStateInformation (state.getData(), (int) state.getSize());
+            ++report.restores;
+        }
+        if (round % 4 == 1)
+        {
+            report.presetsSaved += p.savePresetFile (preset) ? 1 : 0;
+            report.presetsLoaded += p.loadPresetFile (preset) ? 1 : 0;
+        }
+        const auto& table = tables[(size_t) random.nextInt ((int) tables.size())];
+        report.loads += p.loadSlotFromMemory (table, "loaded.wav", 128 << random.nextInt (4), random.nextInt (Processor::numSlots)) ? 1 : 0;
+    }
+    return report;
+}
+
 // Loads a 4 MiB wavetable into slot 0 and saves the state on another thread: a save spends
 // long compressing those bytes and must do it outside the slot's lock, holding only a
 // reference to the slot's own block, so that blocks (which take every slot lock) render while
