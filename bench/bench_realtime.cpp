@@ -3,8 +3,9 @@
 // with a 16 MiB wavetable (--megabytes) in a slot while another thread saves the state over
 // and over, as a host's autosave would. Prints the longest block and the 99.9th percentile
 // against the block's budget, for Morvex and for Quandrel (--processor morvex|quandrel|both).
-// --unpaced renders the blocks back to back; --no-saves leaves the saving thread out (for
-// comparison). Target: the longest block under a fifth of the budget (about 1 ms).
+// The rendering thread asks for real-time priority, as a host's audio thread has (it keeps
+// normal priority where that is refused, and says so). --unpaced renders the blocks back to
+// back; --no-saves leaves the saving thread out (for comparison). Target: the longest block under a fifth of the budget (about 1 ms).
 
 #include "MorvexAudioProcessor.h"
 #include "TranswaveAudioProcessor.h"
@@ -19,6 +20,11 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+#if JUCE_LINUX
+ #include <pthread.h>
+ #include <sched.h>
+#endif
 
 namespace
 {
@@ -70,6 +76,19 @@ juce::MemoryBlock smallWavetable()
     writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     writer.reset();
     return block;
+}
+
+// Gives the calling thread a real-time priority, as a host gives its audio thread, so that
+// the figures show the render and its waits rather than the other programs of the machine.
+bool makeRealtime()
+{
+#if JUCE_LINUX
+    sched_param param {};
+    param.sched_priority = std::min (80, sched_get_priority_max (SCHED_FIFO));
+    return pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
+#else
+    return false;
+#endif
 }
 
 template <typename Processor>
@@ -130,9 +149,10 @@ bool run (const char* name, const Options& options, const juce::MemoryBlock& lar
     const double longest = sorted.back();
     const double p999 = sorted[(size_t) std::min<double> ((double) sorted.size() - 1, std::ceil (0.999 * (double) sorted.size()) - 1)];
     const double median = sorted[sorted.size() / 2];
-    std::printf ("%-9s %5d blocks  %4d saves of %6.2f MiB  longest %6.3f ms (%5.1f %% of %.2f ms)  99.9th %6.3f ms (%5.1f %%)  median %6.3f ms  %s\n",
+    const auto over = std::count_if (times.begin(), times.end(), [budget] (double t) { return t >= budget / 5.0; });
+    std::printf ("%-9s %5d blocks  %4d saves of %6.2f MiB  longest %6.3f ms (%5.1f %% of %.2f ms)  99.9th %6.3f ms (%5.1f %%)  median %6.3f ms  %d over a fifth of the budget\n",
                  name, blocks, saves.load(), (double) firstState.getSize() / (1024.0 * 1024.0), longest, 100.0 * longest / budget,
-                 budget, p999, 100.0 * p999 / budget, median, longest < budget / 5.0 ? "under a fifth of the budget" : "OVER a fifth of the budget");
+                 budget, p999, 100.0 * p999 / budget, median, (int) over);
     if (options.saves && firstState.getSize() < large.getSize() / 2)
         std::printf ("%-9s the state holds no wavetable bytes: the saves do not read the slots\n", name);
     return true;
@@ -174,10 +194,12 @@ int main (int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
+    const bool realtime = options.paced && makeRealtime();
     const auto large = largeWavetable (options.megabytes);
     const auto small = smallWavetable();
-    std::printf ("48 kHz, %d-sample blocks, %s, a %.2f MiB wavetable in slot 0, 8 held notes, %s\n", blockSize,
+    std::printf ("48 kHz, %d-sample blocks, %s%s, a %.2f MiB wavetable in slot 0, 8 held notes, %s\n", blockSize,
                  options.paced ? "one block per block period" : "blocks back to back",
+                 realtime ? " at real-time priority" : (options.paced ? " at normal priority (other programs may preempt it)" : ""),
                  (double) large.getSize() / (1024.0 * 1024.0), options.saves ? "a thread saving the state continuously" : "no saves");
     bool ok = true;
     if (options.morvex)

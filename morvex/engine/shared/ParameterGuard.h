@@ -49,7 +49,6 @@ struct GuardedValue
     GuardedValue (juce::AudioProcessorValueTreeState& state, const juce::String& id)
         : value (state.getRawParameterValue (id)), range (parameterRange (state, id)) {}
 
-    bool exists() const noexcept { return value != nullptr; }
     // The guarded value, or the fallback when the parameter does not exist.
     float read (float fallback) const noexcept
     {
