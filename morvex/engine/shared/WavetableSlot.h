@@ -19,7 +19,8 @@ class WavetableFileBytes
 {
 public:
     WavetableFileBytes() = default;
-    explicit WavetableFileBytes (juce::MemoryBlock bytes)
+    // Takes the bytes over (a copy of them when they are not moved in).
+    WavetableFileBytes (juce::MemoryBlock bytes)
         : block (bytes.isEmpty() ? nullptr : std::make_shared<const juce::MemoryBlock> (std::move (bytes))) {}
 
     const juce::MemoryBlock& get() const noexcept { return block != nullptr ? *block : empty(); }
