@@ -240,6 +240,18 @@ void TranswaveAudioProcessor::prepareBlockValues()
     b.filterFrequency = value (pFilterFreq);
     b.filterQ = std::max (value (pFilterQ), 0.1f);
 
+    b.ampAEnvelope = EnvelopeBlockValues::make (b.attack, b.sustain, b.dt);
+    b.ampBEnvelope = EnvelopeBlockValues::make (b.attack2, b.sustain2, b.dt);
+    b.filterEnvelope = EnvelopeBlockValues::make (b.filterAttack, b.filterSustain, b.dt);
+    b.twEnvelope = EnvelopeBlockValues::make (b.twAttack, b.twSustain, b.dt);
+    b.scanDivisor = std::max (b.scanStep, 1e-12);
+    b.scanStepDifference = b.scanStepB - b.scanStep;
+    for (int i = 0; i < numEvoPoints; ++i)
+    {
+        b.curveA[(size_t) i] = pointValue (evoCurveA[(size_t) i]);
+        b.curveB[(size_t) i] = pointValue (evoCurveB[(size_t) i]);
+    }
+
     auto& bc = blockCoefficients;
     bc.ampADecay = envelopeCoefficient (value (pDecay), sr);
     bc.ampARelease = envelopeCoefficient (value (pRelease), sr);
@@ -283,6 +295,7 @@ void TranswaveAudioProcessor::prepareSlotValues()
         block.slotLoaded[k] = slot.loaded;
         block.lastFrame[k] = (float) std::max (slot.frameCount - 1, 0);
         block.gritSteps[k] = grit > 0.0f ? (float) std::max (6, (int) ((float) std::max (slot.cycleSize, 6) * w)) : 0.0f;
+        block.frames[k] = { slot.frames.data(), std::min (slot.frameCount, (int) slot.frames.size()), slot.cycleSize };
     }
 }
 
@@ -388,20 +401,9 @@ void TranswaveAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         const BothSlotLocks locks (slots);
         prepareSlotValues();
 
-        for (int i = 0; i < n; ++i)
+        // The noise, soft clip, global filter and gain of one sample.
+        const auto finishSample = [&] (int i, float left, float right)
         {
-            float left = 0.0f, right = 0.0f;
-            for (int v = 0; v < numVoices; ++v)
-            {
-                auto& voice = voices[(size_t) v];
-                if (! voice.active)
-                    continue;
-                float l, r;
-                renderVoice (voice, v, pitchFactor, l, r, blockCoefficients);
-                left += l;
-                right += r;
-            }
-
             if (noiseLevel > 0.0f)
             {
                 const float r1 = randomGenerator.draw();
@@ -422,6 +424,42 @@ void TranswaveAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             const float g = gainSmoother.getNextValue();
             out0[i] = g * left;
             out1[i] = g * right;
+        };
+
+        if (! (block.jumpProbability > 0.0f))
+        {
+            // No voice draws from the generator: each voice renders a run of samples on its own,
+            // and the run's sums take them in voice order, as the sample by sample sums do.
+            for (int start = 0; start < n; start += runLength)
+            {
+                const int length = std::min (runLength, n - start);
+                std::fill (run.left.begin(), run.left.begin() + length, 0.0f);
+                std::fill (run.right.begin(), run.right.begin() + length, 0.0f);
+                for (int v = 0; v < numVoices; ++v)
+                    if (voices[(size_t) v].active)
+                        addVoiceRun (voices[(size_t) v], v, pitchFactor, length);
+                for (int i = 0; i < length; ++i)
+                    finishSample (start + i, run.left[(size_t) i], run.right[(size_t) i]);
+            }
+        }
+        else
+        {
+            // Frame jumps draw from the generator in voice order, sample by sample.
+            for (int i = 0; i < n; ++i)
+            {
+                float left = 0.0f, right = 0.0f;
+                for (int v = 0; v < numVoices; ++v)
+                {
+                    auto& voice = voices[(size_t) v];
+                    if (! voice.active)
+                        continue;
+                    float l, r;
+                    renderVoice (voice, v, pitchFactor, l, r, blockCoefficients);
+                    left += l;
+                    right += r;
+                }
+                finishSample (i, left, right);
+            }
         }
     }
 

@@ -1,5 +1,8 @@
 #include "TranswaveAudioProcessor.h"
 #include "EngineFormulas.h"
+#include "QuandrelSine.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -26,15 +29,15 @@ inline void keepPhaseInCycle (double& phase)
         phase = 0.0;
 }
 
-// Per-voice LFO: one step, minus 1 once it exceeds 1; returns the sine of the new phase.
-inline float stepSineLfo (double& phase, double step)
+// Per-voice LFO phase: one step, minus 1 once it exceeds 1.
+inline double stepLfoPhase (double& phase, double step)
 {
     phase += step;
     if (phase > 1.0)
         phase -= 1.0;
     if (! (phase >= 0.0 && phase <= 1.0))
         keepPhaseInCycle (phase);
-    return (float) std::sin (twoPi * phase);
+    return phase;
 }
 
 // Scan through the evo curve by style 0 .. 4.
@@ -91,6 +94,91 @@ inline void stepScan (double& phase, int& direction, bool& stopped, double step,
         phase = 0.0;
 }
 
+
+// The two frames a position crossfades and the fraction between them.
+struct FramePair
+{
+    const float* first = nullptr;
+    const float* second = nullptr;
+    float fraction = 0.0f;
+};
+
+// readFrameSample's arithmetic, with the frames of a position found once for both stereo
+// reads and the cycle wrap done by comparison: a phase in 0 .. 1 puts the index in 0 .. n.
+inline bool findFrames (const std::vector<float>* frames, int available, int n, float framePosition, FramePair& pair)
+{
+    if (available <= 0 || n <= 0)
+        return false;
+    const int last = available - 1;
+    if (! (framePosition > 0.0f)) // also NaN
+        framePosition = 0.0f;
+    else if (framePosition > (float) last)
+        framePosition = (float) last;
+
+    const int i0 = std::min ((int) framePosition, last);
+    const int i1 = std::min (i0 + 1, last);
+    const auto& frame0 = frames[(size_t) i0];
+    const auto& frame1 = frames[(size_t) i1];
+    if ((int) frame0.size() < n || (int) frame1.size() < n)
+        return false;
+    pair = { frame0.data(), frame1.data(), framePosition - (float) i0 };
+    return true;
+}
+
+inline float readFrames (const FramePair& pair, int n, double phase, bool interpolate, float smooth)
+{
+    if (! (phase >= 0.0 && phase <= 1.0))
+        phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0;
+
+    const double x = (double) n * phase;
+    const float t = pair.fraction;
+    float result;
+    if (interpolate)
+    {
+        const int k = (int) (float) x;
+        const int j0 = k >= n ? k - n : k;
+        const int j1 = j0 + 1 >= n ? j0 + 1 - n : j0 + 1;
+        const float u = (float) (x - (double) k);
+        const float s0 = pair.first[j0] + (pair.first[j1] - pair.first[j0]) * u;
+        const float s1 = pair.second[j0] + (pair.second[j1] - pair.second[j0]) * u;
+        result = s0 + (s1 - s0) * t;
+    }
+    else
+    {
+        int j = (int) x;
+        j = j >= n ? j - n : j;
+        result = pair.first[j] + (pair.second[j] - pair.first[j]) * t;
+    }
+
+    if (smooth > 0.001f)
+    {
+        const float w = 0.15f * smooth;
+        if (phase < w)
+            result *= (float) phase / w;
+        else if (phase > 1.0 - w)
+            result *= (float) (1.0 - phase) / w;
+    }
+    return result;
+}
+
+// Mid and side of an oscillator's two reads at one frame position: left and right.
+inline void readStereo (const std::vector<float>* frames, int available, int n, float framePosition, double phase1,
+                        double phase2, bool interpolate, float smooth, float bitLevels, float width, float& left,
+                        float& right)
+{
+    FramePair pair;
+    float r1 = 0.0f, r2 = 0.0f;
+    if (findFrames (frames, available, n, framePosition, pair))
+    {
+        r1 = readFrames (pair, n, phase1, interpolate, smooth);
+        r2 = readFrames (pair, n, phase2, interpolate, smooth);
+    }
+    r1 = reduceWithLevels (r1, bitLevels);
+    r2 = reduceWithLevels (r2, bitLevels);
+    const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * width;
+    left = mid + side;
+    right = mid - side;
+}
 } // namespace
 
 float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float attackTime, float sustain,
@@ -99,50 +187,84 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
     return ::stepEnvelope (level, stage, attackTime, sustain, decayCoefficient, releaseCoefficient, dt, envelopeModeNormal);
 }
 
-void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex, double pitchFactor, float& outLeft,
-                                           float& outRight, const BlockCoefficients& bc)
+bool TranswaveAudioProcessor::stepVoice (TranswaveVoice& voice, int voiceIndex, double pitchFactor,
+                                         const BlockCoefficients& bc, VoiceIncrements& increments, VoiceStep& step,
+                                         double& evoLfoPhase, double& positionLfoPhase)
 {
-    outLeft = outRight = 0.0f;
-    if (! voice.active)
-        return;
-
     const auto& b = block;
     const auto& vc = voiceConstants[(size_t) voiceIndex];
-    const double sr = b.sampleRate;
-    const float dt = b.dt;
 
     // Amplitude envelopes; the voice ends when both are idle.
-    ::stepEnvelope (voice.ampA, b.attack, b.sustain, bc.ampADecay, bc.ampARelease, dt);
-    ::stepEnvelope (voice.ampB, b.attack2, b.sustain2, bc.ampBDecay, bc.ampBRelease, dt);
+    step.ampA = stepEnvelopeBy (voice.ampA, b.ampAEnvelope, bc.ampADecay, bc.ampARelease);
+    step.ampB = stepEnvelopeBy (voice.ampB, b.ampBEnvelope, bc.ampBDecay, bc.ampBRelease);
     if (voice.ampA.stage == envelopeIdle && voice.ampB.stage == envelopeIdle)
     {
         voice.active = false;
-        return;
+        return false;
     }
 
     // Filter and pitch envelopes (the pitch envelope has no attack).
-    ::stepEnvelope (voice.filterEnv, b.filterAttack, b.filterSustain, bc.filterDecay, bc.filterRelease, dt);
+    step.filterLevel = stepEnvelopeBy (voice.filterEnv, b.filterEnvelope, bc.filterDecay, bc.filterRelease);
     stepPitchEnvelope (voice.pitchLevel, voice.pitchDone, bc.pitchDecay);
     const double P = b.pitchEnvAmount == 0.0f ? 1.0 : (double) std::pow (2.0f, b.pitchEnvAmount * voice.pitchLevel / 12.0f);
 
-    // Per-voice sine LFOs.
-    const float e = stepSineLfo (voiceLfoPhases[(size_t) voiceIndex], b.evoLfoStep);
-    const float s = stepSineLfo (voiceLfoPhases[(size_t) (numVoices + voiceIndex)], b.positionLfoStep);
+    // Per-voice sine LFO phases.
+    evoLfoPhase = stepLfoPhase (voiceLfoPhases[(size_t) voiceIndex], b.evoLfoStep);
+    positionLfoPhase = stepLfoPhase (voiceLfoPhases[(size_t) (numVoices + voiceIndex)], b.positionLfoStep);
 
-    // One scan for both oscillators; curve B reads it scaled by the ratio of the evo times.
-    const double j = b.scanStep;
+    // One scan for both oscillators.
     if (! voice.scanStopped)
-        stepScan (voice.evoPhase, voice.scanDirection, voice.scanStopped, j, b.scanStyle);
-    const double uB = wrapPhase (b.curveBOffset + voice.evoPhase + voice.evoPhase / std::max (j, 1e-12) * (b.scanStepB - j));
+        stepScan (voice.evoPhase, voice.scanDirection, voice.scanStopped, b.scanStep, b.scanStyle);
+    step.evoPhase = voice.evoPhase;
 
-    // Transwave envelope and key term.
-    ::stepEnvelope (voice.twEnv, b.twAttack, b.twSustain, bc.twDecay, bc.twRelease, dt);
-    const float T = vc.twVelocityFactor * voice.twEnv.level;
+    // Transwave envelope.
+    step.twLevel = stepEnvelopeBy (voice.twEnv, b.twEnvelope, bc.twDecay, bc.twRelease);
+
+    // Glide (mono only), exponential in frequency.
+    double f = voice.glideTarget;
+    if (voice.glideProgress < 1.0f && b.glide > 0.001f)
+    {
+        voice.glideProgress = std::min (voice.glideProgress + b.dt / b.glide, 1.0f);
+        const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
+        f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
+    }
+
+    // Phases; a step of a cycle or more per sample still lands inside 0 .. 1. The increments
+    // are a function of f and P alone within a block, so they are kept while both stay.
+    if (! (f == increments.frequency && P == increments.pitchRatio))
+    {
+        const double base = vc.unisonRatio * f * bc.detuneRatio * pitchFactor * P;
+        increments = { f, P, base * bc.spreadDownRatio * bc.octaveARatio / b.sampleRate,
+                       base * bc.spreadUpRatio * bc.octaveBRatio / b.sampleRate };
+    }
+    voice.phaseA += increments.a;
+    voice.phaseB += increments.b;
+    step.wrappedA = voice.phaseA >= 1.0;
+    if (step.wrappedA)
+        voice.phaseA = wrapPhase (voice.phaseA);
+    if (voice.phaseB >= 1.0)
+        voice.phaseB = wrapPhase (voice.phaseB);
+    keepPhaseInCycle (voice.phaseA);
+    keepPhaseInCycle (voice.phaseB);
+    step.phaseA = voice.phaseA;
+    step.phaseB = voice.phaseB;
+    return true;
+}
+
+void TranswaveAudioProcessor::voiceOutput (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float e,
+                                           float s, float& outLeft, float& outRight)
+{
+    const auto& b = block;
+    const auto& vc = voiceConstants[(size_t) voiceIndex];
+
+    // Curve B reads the shared scan scaled by the ratio of the evo times.
+    const double uB = wrapPhase (b.curveBOffset + step.evoPhase + step.evoPhase / b.scanDivisor * b.scanStepDifference);
+    const float T = vc.twVelocityFactor * step.twLevel;
     const float K = vc.keyTerm;
 
     // Frame positions, 0 .. 1 across the frames.
-    const float cA = curvePointValue (evoCurveA, (float) voice.evoPhase, b.steppedA);
-    const float cB = curvePointValue (evoCurveB, (float) uB, b.steppedB);
+    const float cA = curvePointValue (b.curveA, (float) step.evoPhase, b.steppedA);
+    const float cB = curvePointValue (b.curveB, (float) uB, b.steppedB);
     const float L = b.evoLfoDepth * e;
     float posA = clampUnit (cA + T + L + K);
     float posB = clampUnit (cB + T + L + K);
@@ -152,33 +274,13 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
         posB = std::round (posB * b.frameSnapSteps) / b.frameSnapSteps;
     }
 
-    // Glide (mono only), exponential in frequency.
-    double f = voice.glideTarget;
-    if (voice.glideProgress < 1.0f && b.glide > 0.001f)
+    // A random frame jump when phase A wrapped.
+    if (step.wrappedA && b.jumpProbability > 0.0f)
     {
-        voice.glideProgress = std::min (voice.glideProgress + dt / b.glide, 1.0f);
-        const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
-        f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
+        const float r1 = randomGenerator.draw();
+        if (b.jumpProbability * 0.5f > r1)
+            voice.jumpOffset = randomGenerator.draw() - posA;
     }
-
-    // Phases; a step of a cycle or more per sample still lands inside 0 .. 1.
-    const double base = vc.unisonRatio * f * bc.detuneRatio * pitchFactor * P;
-    voice.phaseA += base * bc.spreadDownRatio * bc.octaveARatio / sr;
-    voice.phaseB += base * bc.spreadUpRatio * bc.octaveBRatio / sr;
-    if (voice.phaseA >= 1.0)
-    {
-        voice.phaseA = wrapPhase (voice.phaseA);
-        if (b.jumpProbability > 0.0f)
-        {
-            const float r1 = randomGenerator.draw();
-            if (b.jumpProbability * 0.5f > r1)
-                voice.jumpOffset = randomGenerator.draw() - posA;
-        }
-    }
-    if (voice.phaseB >= 1.0)
-        voice.phaseB = wrapPhase (voice.phaseB);
-    keepPhaseInCycle (voice.phaseA);
-    keepPhaseInCycle (voice.phaseB);
 
     // Frame fractions and positions within each slot.
     const float lfoTerm = b.positionLfoDepth * s;
@@ -188,7 +290,7 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
     const float positionB = b.lastFrame[1] * frameB;
 
     // Grit holds the read phases to N steps per cycle.
-    double phaseA = voice.phaseA, phaseB = voice.phaseB;
+    double phaseA = step.phaseA, phaseB = step.phaseB;
     if (b.gritSteps[0] > 0.0f)
     {
         phaseA = wrapPhase (std::floor (b.gritSteps[0] * phaseA) / b.gritSteps[0]);
@@ -200,22 +302,15 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
     float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f;
     if (b.slotLoaded[0])
     {
-        const auto& slot = slots[0];
-        const float r1 = reduceWithLevels (readFrameSample (slot, positionA, phaseA, b.interpolate, b.smoothA), b.bitLevels);
-        const float r2 = reduceWithLevels (readFrameSample (slot, positionA, wrapPhase (b.stereoPhase + phaseA),
-                                                            b.interpolate, b.smoothA), b.bitLevels);
-        const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * b.stereoWidth;
-        aL = mid + side;
-        aR = mid - side;
+        const auto& f = b.frames[0];
+        readStereo (f.frames, f.available, f.cycle, positionA, phaseA, wrapPhase (b.stereoPhase + phaseA),
+                    b.interpolate, b.smoothA, b.bitLevels, b.stereoWidth, aL, aR);
     }
     if (b.slotLoaded[1])
     {
-        const auto& slot = slots[1];
-        const float r1 = reduceWithLevels (readFrameSample (slot, positionB, stereoPhaseB, b.interpolate, b.smoothB), b.bitLevels);
-        const float r2 = reduceWithLevels (readFrameSample (slot, positionB, phaseB, b.interpolate, b.smoothB), b.bitLevels);
-        const float mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * b.stereoWidth;
-        bL = mid + side;
-        bR = mid - side;
+        const auto& f = b.frames[1];
+        readStereo (f.frames, f.available, f.cycle, positionB, stereoPhaseB, phaseB, b.interpolate, b.smoothB,
+                    b.bitLevels, b.stereoWidth, bL, bR);
     }
 
     // Ring modulation; an empty slot's oscillator rings as a sine.
@@ -230,8 +325,8 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
     }
 
     // Linear A/B crossfade.
-    const float ga = voice.velocity * voice.ampA.level;
-    const float gb = voice.velocity * voice.ampB.level;
+    const float ga = voice.velocity * step.ampA;
+    const float gb = voice.velocity * step.ampB;
     const float m = b.oscMix;
     const float G = (1.0f - m) * ga + m * gb;
     float left = ((aL * ga * (1.0f - m) + bL * gb * m) * (1.0f - r) + ringL * G * r) * b.boost;
@@ -239,14 +334,79 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
 
     if (b.perVoiceFilter)
     {
-        const float exponent = b.filterLfoTerm + b.filterEnvAmount * voice.filterEnv.level * 6.0f + b.twToFilter * T * 4.0f;
+        const float exponent = b.filterLfoTerm + b.filterEnvAmount * step.filterLevel * 6.0f + b.twToFilter * T * 4.0f;
         const float cutoff = juce::jlimit (20.0f, 20000.0f,
                                            std::pow (2.0f, exponent) * vc.filterVelocityFactor * b.filterFrequency);
-        setFourPoleLowPass (voice.filterStages, cutoff, b.filterQ, sr);
+        // The coefficients depend on these three inputs alone.
+        auto& setting = voiceFilterSettings[(size_t) voiceIndex];
+        if (! (cutoff == setting.cutoff && b.filterQ == setting.q && b.sampleRate == setting.sampleRate))
+        {
+            setFourPoleLowPass (voice.filterStages, cutoff, b.filterQ, b.sampleRate);
+            setting = { cutoff, b.filterQ, b.sampleRate };
+        }
         left = processFourPoleLeft (voice.filterStages, left);
         right = processFourPoleRight (voice.filterStages, right);
     }
 
     outLeft = left;
     outRight = right;
+}
+
+void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex, double pitchFactor, float& outLeft,
+                                           float& outRight, const BlockCoefficients& bc)
+{
+    outLeft = outRight = 0.0f;
+    if (! voice.active)
+        return;
+
+    VoiceIncrements increments;
+    VoiceStep step;
+    double evoLfoPhase, positionLfoPhase;
+    if (! stepVoice (voice, voiceIndex, pitchFactor, bc, increments, step, evoLfoPhase, positionLfoPhase))
+        return;
+    voiceOutput (voice, voiceIndex, step, quandrel::sineOfPhase (evoLfoPhase), quandrel::sineOfPhase (positionLfoPhase),
+                 outLeft, outRight);
+}
+
+void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex, double pitchFactor, int n)
+{
+    auto& r = run;
+    VoiceIncrements increments;
+    int stepped = 0;
+    bool ended = false;
+    while (stepped < n)
+    {
+        if (! stepVoice (voice, voiceIndex, pitchFactor, blockCoefficients, increments, r.steps[(size_t) stepped],
+                         r.evoLfoPhases[(size_t) stepped], r.positionLfoPhases[(size_t) stepped]))
+        {
+            ended = true;
+            break;
+        }
+        ++stepped;
+    }
+
+    // An LFO whose depth is 0 adds a zero of either sign, which leaves every sum it enters as
+    // it is (the frame position is at least +0 by then), so its sine is not needed.
+    if (block.evoLfoDepth != 0.0f)
+        quandrel::sinesOfPhases (r.evoLfoPhases.data(), r.evoLfo.data(), stepped);
+    else
+        std::fill (r.evoLfo.begin(), r.evoLfo.begin() + stepped, 0.0f);
+    if (block.positionLfoDepth != 0.0f)
+        quandrel::sinesOfPhases (r.positionLfoPhases.data(), r.positionLfo.data(), stepped);
+    else
+        std::fill (r.positionLfo.begin(), r.positionLfo.begin() + stepped, 0.0f);
+
+    for (int i = 0; i < stepped; ++i)
+    {
+        float l, rr;
+        voiceOutput (voice, voiceIndex, r.steps[(size_t) i], r.evoLfo[(size_t) i], r.positionLfo[(size_t) i], l, rr);
+        r.left[(size_t) i] += l;
+        r.right[(size_t) i] += rr;
+    }
+    // The sample the voice ended on adds its zero output.
+    if (ended)
+    {
+        r.left[(size_t) stepped] += 0.0f;
+        r.right[(size_t) stepped] += 0.0f;
+    }
 }
