@@ -4,11 +4,12 @@
 // positions, the global filter following its envelope, chorus and reverb on; 48 kHz in
 // 512-sample blocks.
 //
-//   bench_quandrel [--seconds S] [--repeat N]
+//   bench_quandrel [--seconds S] [--repeat N] [--patch SEED]
 //
 // --repeat N renders the patch N times and prints the fastest run: on a shared machine the
-// other runs measure the neighbours as well. Speed work on the engine must leave the digest
-// unchanged.
+// other runs measure the neighbours as well. --patch SEED gives every parameter a random
+// value drawn from SEED (1 and up) after the fixed patch and releases the notes halfway. Speed work on the engine must leave
+// the digest of every patch unchanged.
 
 #include "BenchSupport.h"
 #include "TranswaveAudioProcessor.h"
@@ -42,7 +43,30 @@ void set (TranswaveAudioProcessor& p, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-Figures runPatch (double seconds, const juce::MemoryBlock& table)
+// Every parameter at a value drawn from the seed, but the gain, the window and the cycle sizes.
+void randomisePatch (TranswaveAudioProcessor& p, int seed)
+{
+    juce::Random random (seed);
+    for (auto* parameter : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto id = ranged->getParameterID();
+        if (id == "gain" || id == "guiWidth" || id.startsWith ("cycleSize"))
+            continue;
+        ranged->setValueNotifyingHost (random.nextFloat());
+    }
+    // Each effect that is off at its lowest value is off in about half the patches.
+    for (const char* id : { "jumpProb", "ringMod", "grit", "frameSnap", "wtSmooth", "wtSmoothB", "noiseLevel",
+                            "evoLFODepth", "posLFODepth", "pitchEnvAmt", "glide", "pitchLFO", "chorusDepth" })
+        if (random.nextBool())
+            set (p, id, std::strcmp (id, "pitchEnvAmt") == 0 ? 0.0f : p.getValueTreeState().getParameter (id)->getNormalisableRange().start);
+    if (random.nextBool())
+        set (p, "bitCrush", 16.0f);
+}
+
+Figures runPatch (double seconds, const juce::MemoryBlock& table, int patchSeed)
 {
     TranswaveAudioProcessor p;
     p.prepareToPlay (sampleRate, blockSize);
@@ -67,6 +91,8 @@ Figures runPatch (double seconds, const juce::MemoryBlock& table)
     set (p, "chorusDepth", 0.3f);
     set (p, "reverbWet", 0.3f);
     set (p, "gain", 0.3f);
+    if (patchSeed > 0)
+        randomisePatch (p, patchSeed);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -81,6 +107,9 @@ Figures runPatch (double seconds, const juce::MemoryBlock& table)
         p.processBlock (buffer, midi);
         figures.elapsed += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         midi.clear();
+        if (patchSeed > 0 && b == blocks / 2) // a random patch also plays its releases
+            for (int v = 0; v < TranswaveAudioProcessor::numVoices; ++v)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 36 + 3 * v), 0);
         for (int c = 0; c < 2; ++c)
             bench::addToDigest (figures.digest, buffer.getReadPointer (c), blockSize);
         if (b == 0)
@@ -96,11 +125,12 @@ Figures runPatch (double seconds, const juce::MemoryBlock& table)
 int main (int argc, char** argv)
 {
     double seconds = 30.0;
-    int repeats = 1;
+    int repeats = 1, patchSeed = 0;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp (argv[i], "--seconds") == 0 && i + 1 < argc) seconds = std::atof (argv[++i]);
         else if (std::strcmp (argv[i], "--repeat") == 0 && i + 1 < argc) repeats = std::max (1, std::atoi (argv[++i]));
+        else if (std::strcmp (argv[i], "--patch") == 0 && i + 1 < argc) patchSeed = std::atoi (argv[++i]);
     }
 
     const auto table = bench::encodeWav (bench::makeWavetableSamples (frames, cycle));
@@ -109,10 +139,10 @@ int main (int argc, char** argv)
     if (repeats > 1)
         std::printf ("fastest of %d runs\n", repeats);
 
-    auto best = runPatch (seconds, table);
+    auto best = runPatch (seconds, table, patchSeed);
     for (int r = 1; r < repeats; ++r)
     {
-        const auto again = runPatch (seconds, table);
+        const auto again = runPatch (seconds, table, patchSeed);
         if (again.digest != best.digest)
             std::fprintf (stderr, "runs differ: digest %016llx, then %016llx\n", (unsigned long long) best.digest,
                           (unsigned long long) again.digest), std::exit (1);
@@ -120,6 +150,8 @@ int main (int argc, char** argv)
             best = again;
     }
 
+    if (patchSeed > 0)
+        std::printf ("random patch %d: ", patchSeed);
     std::printf ("%2d voices  %6.1f s audio  %7.3f s  real-time factor %6.2f  %6.1f ns per voice-sample  digest %016llx\n",
                  best.voices, best.audioSeconds, best.elapsed, best.audioSeconds / best.elapsed,
                  best.voiceSamples > 0 ? best.elapsed * 1e9 / best.voiceSamples : 0.0, (unsigned long long) best.digest);

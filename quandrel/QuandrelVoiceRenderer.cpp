@@ -30,14 +30,13 @@ inline void keepPhaseInCycle (double& phase)
 }
 
 // Per-voice LFO phase: one step, minus 1 once it exceeds 1.
-inline double stepLfoPhase (double& phase, double step)
+inline void stepLfoPhase (double& phase, double step)
 {
     phase += step;
     if (phase > 1.0)
         phase -= 1.0;
     if (! (phase >= 0.0 && phase <= 1.0))
         keepPhaseInCycle (phase);
-    return phase;
 }
 
 // Scan through the evo curve by style 0 .. 4.
@@ -187,9 +186,10 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
     return ::stepEnvelope (level, stage, attackTime, sustain, decayCoefficient, releaseCoefficient, dt, envelopeModeNormal);
 }
 
-bool TranswaveAudioProcessor::stepVoice (TranswaveVoice& voice, int voiceIndex, double pitchFactor,
-                                         const BlockCoefficients& bc, VoiceIncrements& increments, VoiceStep& step,
-                                         double& evoLfoPhase, double& positionLfoPhase)
+[[gnu::always_inline]] inline bool TranswaveAudioProcessor::stepVoice (TranswaveVoice& voice, double& evoLfoPhase,
+                                                                       double& positionLfoPhase, int voiceIndex,
+                                                                       double pitchFactor, const BlockCoefficients& bc,
+                                                                       VoiceIncrements& increments, VoiceStep& step)
 {
     const auto& b = block;
     const auto& vc = voiceConstants[(size_t) voiceIndex];
@@ -209,8 +209,8 @@ bool TranswaveAudioProcessor::stepVoice (TranswaveVoice& voice, int voiceIndex, 
     const double P = b.pitchEnvAmount == 0.0f ? 1.0 : (double) std::pow (2.0f, b.pitchEnvAmount * voice.pitchLevel / 12.0f);
 
     // Per-voice sine LFO phases.
-    evoLfoPhase = stepLfoPhase (voiceLfoPhases[(size_t) voiceIndex], b.evoLfoStep);
-    positionLfoPhase = stepLfoPhase (voiceLfoPhases[(size_t) (numVoices + voiceIndex)], b.positionLfoStep);
+    stepLfoPhase (evoLfoPhase, b.evoLfoStep);
+    stepLfoPhase (positionLfoPhase, b.positionLfoStep);
 
     // One scan for both oscillators.
     if (! voice.scanStopped)
@@ -253,6 +253,33 @@ bool TranswaveAudioProcessor::stepVoice (TranswaveVoice& voice, int voiceIndex, 
 
 void TranswaveAudioProcessor::voiceOutput (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float e,
                                            float s, float& outLeft, float& outRight)
+{
+    voiceMix (voice, voiceIndex, step, e, s, outLeft, outRight);
+    if (block.perVoiceFilter)
+        filterVoice (voice, voiceIndex, step.filterLevel, step.twLevel, outLeft, outRight);
+}
+
+void TranswaveAudioProcessor::filterVoice (TranswaveVoice& voice, int voiceIndex, float filterLevel, float twLevel,
+                                           float& left, float& right)
+{
+    const auto& b = block;
+    const auto& vc = voiceConstants[(size_t) voiceIndex];
+    const float T = vc.twVelocityFactor * twLevel;
+    const float exponent = b.filterLfoTerm + b.filterEnvAmount * filterLevel * 6.0f + b.twToFilter * T * 4.0f;
+    const float cutoff = juce::jlimit (20.0f, 20000.0f, std::pow (2.0f, exponent) * vc.filterVelocityFactor * b.filterFrequency);
+    // The coefficients depend on these three inputs alone.
+    auto& setting = voiceFilterSettings[(size_t) voiceIndex];
+    if (! (cutoff == setting.cutoff && b.filterQ == setting.q && b.sampleRate == setting.sampleRate))
+    {
+        setFourPoleLowPass (voice.filterStages, cutoff, b.filterQ, b.sampleRate);
+        setting = { cutoff, b.filterQ, b.sampleRate };
+    }
+    left = processFourPoleLeft (voice.filterStages, left);
+    right = processFourPoleRight (voice.filterStages, right);
+}
+
+void TranswaveAudioProcessor::voiceMix (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float e, float s,
+                                        float& outLeft, float& outRight)
 {
     const auto& b = block;
     const auto& vc = voiceConstants[(size_t) voiceIndex];
@@ -329,27 +356,8 @@ void TranswaveAudioProcessor::voiceOutput (TranswaveVoice& voice, int voiceIndex
     const float gb = voice.velocity * step.ampB;
     const float m = b.oscMix;
     const float G = (1.0f - m) * ga + m * gb;
-    float left = ((aL * ga * (1.0f - m) + bL * gb * m) * (1.0f - r) + ringL * G * r) * b.boost;
-    float right = ((aR * ga * (1.0f - m) + bR * gb * m) * (1.0f - r) + ringR * G * r) * b.boost;
-
-    if (b.perVoiceFilter)
-    {
-        const float exponent = b.filterLfoTerm + b.filterEnvAmount * step.filterLevel * 6.0f + b.twToFilter * T * 4.0f;
-        const float cutoff = juce::jlimit (20.0f, 20000.0f,
-                                           std::pow (2.0f, exponent) * vc.filterVelocityFactor * b.filterFrequency);
-        // The coefficients depend on these three inputs alone.
-        auto& setting = voiceFilterSettings[(size_t) voiceIndex];
-        if (! (cutoff == setting.cutoff && b.filterQ == setting.q && b.sampleRate == setting.sampleRate))
-        {
-            setFourPoleLowPass (voice.filterStages, cutoff, b.filterQ, b.sampleRate);
-            setting = { cutoff, b.filterQ, b.sampleRate };
-        }
-        left = processFourPoleLeft (voice.filterStages, left);
-        right = processFourPoleRight (voice.filterStages, right);
-    }
-
-    outLeft = left;
-    outRight = right;
+    outLeft = ((aL * ga * (1.0f - m) + bL * gb * m) * (1.0f - r) + ringL * G * r) * b.boost;
+    outRight = ((aR * ga * (1.0f - m) + bR * gb * m) * (1.0f - r) + ringR * G * r) * b.boost;
 }
 
 void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex, double pitchFactor, float& outLeft,
@@ -361,8 +369,9 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
 
     VoiceIncrements increments;
     VoiceStep step;
-    double evoLfoPhase, positionLfoPhase;
-    if (! stepVoice (voice, voiceIndex, pitchFactor, bc, increments, step, evoLfoPhase, positionLfoPhase))
+    auto& evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
+    auto& positionLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
+    if (! stepVoice (voice, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, bc, increments, step))
         return;
     voiceOutput (voice, voiceIndex, step, quandrel::sineOfPhase (evoLfoPhase), quandrel::sineOfPhase (positionLfoPhase),
                  outLeft, outRight);
@@ -371,19 +380,36 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
 void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex, double pitchFactor, int n)
 {
     auto& r = run;
+
+    // The stepped state lives in locals for the run, so it stays in registers.
+    TranswaveVoice v = voice;
+    double evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
+    double positionLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
     VoiceIncrements increments;
+    VoiceStep step;
     int stepped = 0;
     bool ended = false;
-    while (stepped < n)
+    for (; stepped < n; ++stepped)
     {
-        if (! stepVoice (voice, voiceIndex, pitchFactor, blockCoefficients, increments, r.steps[(size_t) stepped],
-                         r.evoLfoPhases[(size_t) stepped], r.positionLfoPhases[(size_t) stepped]))
+        if (! stepVoice (v, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, blockCoefficients, increments, step))
         {
             ended = true;
             break;
         }
-        ++stepped;
+        const auto k = (size_t) stepped;
+        r.ampA[k] = step.ampA;
+        r.ampB[k] = step.ampB;
+        r.filterLevel[k] = step.filterLevel;
+        r.twLevel[k] = step.twLevel;
+        r.evoPhase[k] = step.evoPhase;
+        r.phaseA[k] = step.phaseA;
+        r.phaseB[k] = step.phaseB;
+        r.evoLfoPhases[k] = evoLfoPhase;
+        r.positionLfoPhases[k] = positionLfoPhase;
     }
+    voice = v;
+    voiceLfoPhases[(size_t) voiceIndex] = evoLfoPhase;
+    voiceLfoPhases[(size_t) (numVoices + voiceIndex)] = positionLfoPhase;
 
     // An LFO whose depth is 0 adds a zero of either sign, which leaves every sum it enters as
     // it is (the frame position is at least +0 by then), so its sine is not needed.
@@ -396,12 +422,19 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
     else
         std::fill (r.positionLfo.begin(), r.positionLfo.begin() + stepped, 0.0f);
 
+    float* left = r.voiceLeft.data();
+    float* right = r.voiceRight.data();
+    if (eightLanes)
+        mixRun<8> (voice, voiceIndex, stepped, left, right);
+    else
+        mixRun<4> (voice, voiceIndex, stepped, left, right);
+    if (block.perVoiceFilter)
+        for (int i = 0; i < stepped; ++i)
+            filterVoice (voice, voiceIndex, r.filterLevel[(size_t) i], r.twLevel[(size_t) i], left[i], right[i]);
     for (int i = 0; i < stepped; ++i)
     {
-        float l, rr;
-        voiceOutput (voice, voiceIndex, r.steps[(size_t) i], r.evoLfo[(size_t) i], r.positionLfo[(size_t) i], l, rr);
-        r.left[(size_t) i] += l;
-        r.right[(size_t) i] += rr;
+        r.left[(size_t) i] += left[i];
+        r.right[(size_t) i] += right[i];
     }
     // The sample the voice ended on adds its zero output.
     if (ended)

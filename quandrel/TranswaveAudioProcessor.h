@@ -9,6 +9,7 @@
 
 #include "BlockCoefficients.h"
 #include "FourPoleFilter.h"
+#include "LaneSupport.h"
 #include "LayerVoice.h"
 #include "Modulation.h"
 #include "WavetableSlot.h"
@@ -285,13 +286,21 @@ private:
     // Samples a voice renders at a stretch before the block sums them.
     static constexpr int runLength = 128;
 
-    // One run of a voice's stepped values and its sine LFOs, and the block's sums.
+    // One run of a voice's stepped values and sine LFOs, sample by sample, and the block's sums.
     struct RunScratch
     {
-        std::array<VoiceStep, runLength> steps;
+        std::array<float, runLength> ampA, ampB, filterLevel, twLevel;
+        std::array<double, runLength> evoPhase, phaseA, phaseB;
         std::array<double, runLength> evoLfoPhases, positionLfoPhases;
         std::array<float, runLength> evoLfo, positionLfo;
         std::array<float, runLength> left, right;
+        std::array<float, runLength> voiceLeft, voiceRight; // one voice's mix
+
+        VoiceStep step (int i) const
+        {
+            const auto k = (size_t) i;
+            return { ampA[k], ampB[k], filterLevel[k], twLevel[k], evoPhase[k], phaseA[k], phaseB[k], false };
+        }
     };
 
     // Per-voice values fixed for a block (note and velocity only change before the render).
@@ -316,11 +325,20 @@ private:
 
     // The stepping part of one voice sample (envelopes, LFO and scan phases, pitch, oscillator
     // phases); false when the voice ended on it.
-    bool stepVoice (TranswaveVoice& voice, int voiceIndex, double pitchFactor, const BlockCoefficients& coefficients,
-                    VoiceIncrements& increments, VoiceStep& step, double& evoLfoPhase, double& positionLfoPhase);
-    // The output part: frame positions, table reads, mix and the per-voice filter.
+    // The voice's LFO phases are stepped in place.
+    bool stepVoice (TranswaveVoice& voice, double& evoLfoPhase, double& positionLfoPhase, int voiceIndex,
+                    double pitchFactor, const BlockCoefficients& coefficients, VoiceIncrements& increments,
+                    VoiceStep& step);
+    // The output part: voiceMix (frame positions, table reads, mix), then filterVoice (the
+    // per-voice filter, when on).
     void voiceOutput (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float evoLfo, float positionLfo,
                       float& outLeft, float& outRight);
+    void voiceMix (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float evoLfo, float positionLfo,
+                   float& outLeft, float& outRight);
+    void filterVoice (TranswaveVoice& voice, int voiceIndex, float filterLevel, float twLevel, float& left, float& right);
+    // voiceMix of the run's first `count` samples, `width` samples to a vector where the block's
+    // settings allow; a vector meeting a case it does not cover goes through voiceMix.
+    template <int width> void mixRun (TranswaveVoice& voice, int voiceIndex, int count, float* outLeft, float* outRight);
     // Renders up to numSamples samples of one voice and adds them to the run's sums; stops
     // where the voice ends. Only for blocks in which voices draw nothing from the generator.
     void addVoiceRun (TranswaveVoice& voice, int voiceIndex, double pitchFactor, int numSamples);
@@ -330,5 +348,11 @@ private:
     std::array<FilterSetting, numVoices> voiceFilterSettings;
     RunScratch run;
 
+    // Eight samples to a vector where the processor has AVX2, else four.
+    const bool eightLanes = morvex::eightLanesRun();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TranswaveAudioProcessor)
 };
+
+template <> void TranswaveAudioProcessor::mixRun<4> (TranswaveVoice&, int, int, float*, float*);
+template <> void TranswaveAudioProcessor::mixRun<8> (TranswaveVoice&, int, int, float*, float*);

@@ -1,0 +1,236 @@
+// voiceMix over a run of one voice's samples, `width` samples to a vector (VoiceLanes.h,
+// included before with the width chosen). Every lane computes voiceMix's arithmetic in its
+// order, so each sample comes out bit for bit as voiceMix gives it; branches become selects.
+// The cases a vector leaves to voiceMix: an empty slot under ring modulation (the whole run),
+// and within a vector a phase outside 0 .. 1 or a frame shorter than its cycle.
+
+#include <type_traits>
+
+using namespace morvex;
+using namespace lanes;
+
+namespace
+{
+// A slot's frames as the vectors read them.
+struct RunTable
+{
+    const std::vector<float>* frames;
+    int available, cycle;
+    bool readable; // some frame to read: the reads give 0 otherwise
+};
+
+// The stereo pair of one oscillator at the lanes' frame positions and phases (readStereo).
+// False when a lane needs voiceMix.
+template <bool interpolate>
+[[gnu::always_inline]] inline bool readStereoLanes (const RunTable& table, Floats framePosition, Doubles phase1,
+                                                    Doubles phase2, float smooth, float bitLevels, float stereoWidth,
+                                                    Floats& left, Floats& right)
+{
+    Floats r1 {}, r2 {};
+    if (table.readable)
+    {
+        if (any (~((phase1 >= 0.0) & (phase1 <= 1.0) & (phase2 >= 0.0) & (phase2 <= 1.0))))
+            return false;
+
+        const int last = table.available - 1;
+        const Floats position = framePosition > 0.0f ? (framePosition > (float) last ? splat ((float) last) : framePosition)
+                                                     : Floats {};
+        const Ints i0 = minimum (convert<Ints> (position), splat (last));
+        const Ints i1 = minimum (i0 + 1, splat (last));
+        const Floats t = position - convert<Floats> (i0);
+
+        const int n = table.cycle;
+        const float* first[width];
+        const float* second[width];
+        for (int l = 0; l < width; ++l)
+        {
+            const auto& frame0 = table.frames[(size_t) i0[l]];
+            const auto& frame1 = table.frames[(size_t) i1[l]];
+            if ((int) frame0.size() < n || (int) frame1.size() < n)
+                return false;
+            first[l] = frame0.data();
+            second[l] = frame1.data();
+        }
+
+        const Doubles cycle = splat ((double) n);
+        const auto read = [&] (Doubles phase)
+        {
+            const Doubles x = cycle * phase;
+            Floats result;
+            if constexpr (interpolate)
+            {
+                const Ints k = convert<Ints> (toFloats (x));
+                const Ints j0 = k >= n ? k - n : k;
+                const Ints j1 = (j0 + 1) >= n ? j0 + 1 - n : j0 + 1;
+                const Floats u = toFloats (x - toDoubles (k));
+                Floats a0, a1, c0, c1;
+                for (int l = 0; l < width; ++l)
+                {
+                    a0[l] = first[l][j0[l]];
+                    a1[l] = first[l][j1[l]];
+                    c0[l] = second[l][j0[l]];
+                    c1[l] = second[l][j1[l]];
+                }
+                const Floats s0 = a0 + (a1 - a0) * u;
+                const Floats s1 = c0 + (c1 - c0) * u;
+                result = s0 + (s1 - s0) * t;
+            }
+            else
+            {
+                const Ints k = truncate (x);
+                const Ints j = k >= n ? k - n : k;
+                Floats a0, c0;
+                for (int l = 0; l < width; ++l)
+                {
+                    a0[l] = first[l][j[l]];
+                    c0[l] = second[l][j[l]];
+                }
+                result = a0 + (c0 - a0) * t;
+            }
+
+            // The fades over the cycle's edges.
+            if (smooth > 0.001f)
+            {
+                const float w = 0.15f * smooth;
+                const Ints low = narrow (phase < splat ((double) w));
+                const Ints high = narrow (phase > splat (1.0 - w));
+                const Floats rising = result * (toFloats (phase) / w);
+                const Floats falling = result * (toFloats (splat (1.0) - phase) / w);
+                result = low ? rising : (high ? falling : result);
+            }
+            return result;
+        };
+        r1 = read (phase1);
+        r2 = read (phase2);
+    }
+
+    if (bitLevels > 0.0f)
+    {
+        r1 = lanes::round (r1 * bitLevels) / bitLevels;
+        r2 = lanes::round (r2 * bitLevels) / bitLevels;
+    }
+    const Floats mid = (r1 + r2) * 0.5f, side = (r1 - r2) * 0.5f * stereoWidth;
+    left = mid + side;
+    right = mid - side;
+    return true;
+}
+
+// The evo curve at the lanes' positions (curvePointValue).
+[[gnu::always_inline]] inline Floats curveLanes (const float* curve, Floats x, bool stepped)
+{
+    const Floats p = x > 0.0f ? (x > 1.0f ? splat (1.0f) : x) * 31.0f : Floats {};
+    const Ints i = convert<Ints> (p);
+    const Ints index = minimum (i, splat (31));
+    const Ints next = minimum (i + 1, splat (31));
+    Floats a, b;
+    for (int l = 0; l < width; ++l)
+    {
+        a[l] = curve[index[l]];
+        b[l] = curve[next[l]];
+    }
+    if (stepped)
+        return a;
+    return a + (p - convert<Floats> (index)) * (b - a);
+}
+} // namespace
+
+template <>
+void TranswaveAudioProcessor::mixRun<width> (TranswaveVoice& voice, int voiceIndex, int count, float* outLeft,
+                                             float* outRight)
+{
+    const auto& b = block;
+    const auto& vc = voiceConstants[(size_t) voiceIndex];
+    const auto& r = run;
+
+    const auto scalarMix = [&] (int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            voiceMix (voice, voiceIndex, r.step (i), r.evoLfo[(size_t) i], r.positionLfo[(size_t) i], outLeft[i], outRight[i]);
+    };
+
+    const float ring = b.ring;
+    if (ring > 0.0f && ! (b.slotLoaded[0] && b.slotLoaded[1]))
+    {
+        scalarMix (0, count);
+        return;
+    }
+
+    RunTable tables[numSlots];
+    for (int k = 0; k < numSlots; ++k)
+    {
+        const auto& f = b.frames[k];
+        tables[k] = { f.frames, f.available, f.cycle, f.available > 0 && f.cycle > 0 };
+    }
+
+    const auto mixAll = [&] (auto interpolateTag)
+    {
+        constexpr bool interpolate = decltype (interpolateTag)::value;
+        const float m = b.oscMix, oneMinusM = 1.0f - m, oneMinusRing = 1.0f - ring;
+        int i = 0;
+        for (; i + width <= count; i += width)
+        {
+            const Doubles evo = load<Doubles> (r.evoPhase.data() + i);
+            const Floats T = vc.twVelocityFactor * load<Floats> (r.twLevel.data() + i);
+
+            // Frame positions.
+            const Doubles uB = lanes::wrapPhase ((splat (b.curveBOffset) + evo) + (evo / splat (b.scanDivisor)) * splat (b.scanStepDifference));
+            const Floats cA = curveLanes (b.curveA.data(), toFloats (evo), b.steppedA);
+            const Floats cB = curveLanes (b.curveB.data(), toFloats (uB), b.steppedB);
+            const Floats L = b.evoLfoDepth * load<Floats> (r.evoLfo.data() + i);
+            Floats posA = lanes::clampUnit (cA + T + L + vc.keyTerm);
+            Floats posB = lanes::clampUnit (cB + T + L + vc.keyTerm);
+            if (b.frameSnapSteps > 0.0f)
+            {
+                posA = lanes::round (posA * b.frameSnapSteps) / b.frameSnapSteps;
+                posB = lanes::round (posB * b.frameSnapSteps) / b.frameSnapSteps;
+            }
+            const Floats lfoTerm = b.positionLfoDepth * load<Floats> (r.positionLfo.data() + i);
+            const Floats frameA = lanes::wrapUnit (posA + voice.jumpOffset + voice.velocityFrameOffset + lfoTerm);
+            const Floats frameB = lanes::wrapUnit (posB + voice.jumpOffset + voice.velocityFrameOffset + lfoTerm);
+            const Floats positionA = b.lastFrame[0] * frameA;
+            const Floats positionB = b.lastFrame[1] * frameB;
+
+            // Grit, then the stereo phases.
+            Doubles phaseA = load<Doubles> (r.phaseA.data() + i), phaseB = load<Doubles> (r.phaseB.data() + i);
+            if (b.gritSteps[0] > 0.0f)
+            {
+                const Doubles gA = splat ((double) b.gritSteps[0]), gB = splat ((double) b.gritSteps[1]);
+                phaseA = lanes::wrapPhase (floorOf (gA * phaseA) / gA);
+                phaseB = lanes::wrapPhase (floorOf (gB * phaseB) / gB);
+            }
+            const Doubles stereoPhase = splat (b.stereoPhase);
+            const Doubles stereoPhaseB = lanes::wrapPhase (stereoPhase + phaseB);
+
+            Floats aL {}, aR {}, bL {}, bR {};
+            const bool settled
+                = (! b.slotLoaded[0]
+                   || readStereoLanes<interpolate> (tables[0], positionA, phaseA, lanes::wrapPhase (stereoPhase + phaseA),
+                                                    b.smoothA, b.bitLevels, b.stereoWidth, aL, aR))
+                  && (! b.slotLoaded[1]
+                      || readStereoLanes<interpolate> (tables[1], positionB, stereoPhaseB, phaseB, b.smoothB, b.bitLevels,
+                                                       b.stereoWidth, bL, bR));
+            if (! settled)
+            {
+                scalarMix (i, i + width);
+                continue;
+            }
+
+            // Ring modulation (both slots loaded here) and the linear A/B crossfade.
+            const Floats ringL = ring > 0.0f ? bL * aL : Floats {};
+            const Floats ringR = ring > 0.0f ? bR * aR : Floats {};
+            const Floats ga = voice.velocity * load<Floats> (r.ampA.data() + i);
+            const Floats gb = voice.velocity * load<Floats> (r.ampB.data() + i);
+            const Floats G = oneMinusM * ga + m * gb;
+            const Floats left = ((aL * ga * oneMinusM + bL * gb * m) * oneMinusRing + ringL * G * ring) * b.boost;
+            const Floats right = ((aR * ga * oneMinusM + bR * gb * m) * oneMinusRing + ringR * G * ring) * b.boost;
+            store (outLeft + i, left);
+            store (outRight + i, right);
+        }
+        scalarMix (i, count);
+    };
+
+    if (b.interpolate)
+        mixAll (std::true_type {});
+    else
+        mixAll (std::false_type {});
+}
