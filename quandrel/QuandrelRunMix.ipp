@@ -11,6 +11,19 @@ using namespace lanes;
 
 namespace
 {
+// values[index] in every lane.
+[[gnu::always_inline]] inline Floats gather (const float* values, Ints index)
+{
+#if MORVEX_LANE_WIDTH == 8
+    return (Floats) _mm256_i32gather_ps (values, (__m256i) index, 4);
+#else
+    Floats v;
+    for (int l = 0; l < width; ++l)
+        v[l] = values[index[l]];
+    return v;
+#endif
+}
+
 // A slot's frames as the vectors read them.
 struct RunTable
 {
@@ -40,9 +53,11 @@ template <bool interpolate>
         const Floats t = position - convert<Floats> (i0);
 
         const int n = table.cycle;
+        // Mostly every lane reads the same two frames: then each read is a gather.
+        const bool oneFrame = ! any (i0 != i0[0]);
         const float* first[width];
         const float* second[width];
-        for (int l = 0; l < width; ++l)
+        for (int l = 0; l < (oneFrame ? 1 : width); ++l)
         {
             const auto& frame0 = table.frames[(size_t) i0[l]];
             const auto& frame1 = table.frames[(size_t) i1[l]];
@@ -51,6 +66,15 @@ template <bool interpolate>
             first[l] = frame0.data();
             second[l] = frame1.data();
         }
+        const auto samples = [&] (const float* const* frames, Ints j)
+        {
+            if (oneFrame)
+                return gather (frames[0], j);
+            Floats v;
+            for (int l = 0; l < width; ++l)
+                v[l] = frames[l][j[l]];
+            return v;
+        };
 
         const Doubles cycle = splat ((double) n);
         const auto read = [&] (Doubles phase)
@@ -63,14 +87,8 @@ template <bool interpolate>
                 const Ints j0 = k >= n ? k - n : k;
                 const Ints j1 = (j0 + 1) >= n ? j0 + 1 - n : j0 + 1;
                 const Floats u = toFloats (x - toDoubles (k));
-                Floats a0, a1, c0, c1;
-                for (int l = 0; l < width; ++l)
-                {
-                    a0[l] = first[l][j0[l]];
-                    a1[l] = first[l][j1[l]];
-                    c0[l] = second[l][j0[l]];
-                    c1[l] = second[l][j1[l]];
-                }
+                const Floats a0 = samples (first, j0), a1 = samples (first, j1);
+                const Floats c0 = samples (second, j0), c1 = samples (second, j1);
                 const Floats s0 = a0 + (a1 - a0) * u;
                 const Floats s1 = c0 + (c1 - c0) * u;
                 result = s0 + (s1 - s0) * t;
@@ -79,12 +97,7 @@ template <bool interpolate>
             {
                 const Ints k = truncate (x);
                 const Ints j = k >= n ? k - n : k;
-                Floats a0, c0;
-                for (int l = 0; l < width; ++l)
-                {
-                    a0[l] = first[l][j[l]];
-                    c0[l] = second[l][j[l]];
-                }
+                const Floats a0 = samples (first, j), c0 = samples (second, j);
                 result = a0 + (c0 - a0) * t;
             }
 
@@ -121,15 +134,10 @@ template <bool interpolate>
     const Floats p = x > 0.0f ? (x > 1.0f ? splat (1.0f) : x) * 31.0f : Floats {};
     const Ints i = convert<Ints> (p);
     const Ints index = minimum (i, splat (31));
-    const Ints next = minimum (i + 1, splat (31));
-    Floats a, b;
-    for (int l = 0; l < width; ++l)
-    {
-        a[l] = curve[index[l]];
-        b[l] = curve[next[l]];
-    }
+    const Floats a = gather (curve, index);
     if (stepped)
         return a;
+    const Floats b = gather (curve, minimum (i + 1, splat (31)));
     return a + (p - convert<Floats> (index)) * (b - a);
 }
 } // namespace

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <immintrin.h>
+
 namespace quandrel
 {
 namespace
