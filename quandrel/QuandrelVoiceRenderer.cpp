@@ -3,6 +3,8 @@
 #include "QuandrelSine.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include <cmath>
 
@@ -186,6 +188,7 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
     return ::stepEnvelope (level, stage, attackTime, sustain, decayCoefficient, releaseCoefficient, dt, envelopeModeNormal);
 }
 
+template <bool held>
 [[gnu::always_inline]] inline bool TranswaveAudioProcessor::stepVoice (TranswaveVoice& voice, double& evoLfoPhase,
                                                                        double& positionLfoPhase, int voiceIndex,
                                                                        double pitchFactor, const BlockCoefficients& bc,
@@ -195,16 +198,21 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
     const auto& vc = voiceConstants[(size_t) voiceIndex];
 
     // Amplitude envelopes; the voice ends when both are idle.
-    step.ampA = stepEnvelopeBy (voice.ampA, b.ampAEnvelope, bc.ampADecay, bc.ampARelease);
-    step.ampB = stepEnvelopeBy (voice.ampB, b.ampBEnvelope, bc.ampBDecay, bc.ampBRelease);
-    if (voice.ampA.stage == envelopeIdle && voice.ampB.stage == envelopeIdle)
+    if constexpr (! held)
     {
-        voice.active = false;
-        return false;
+        step.ampA = stepEnvelopeBy (voice.ampA, b.ampAEnvelope, bc.ampADecay, bc.ampARelease);
+        step.ampB = stepEnvelopeBy (voice.ampB, b.ampBEnvelope, bc.ampBDecay, bc.ampBRelease);
+        if (voice.ampA.stage == envelopeIdle && voice.ampB.stage == envelopeIdle)
+        {
+            voice.active = false;
+            return false;
+        }
+
+        // The filter envelope.
+        step.filterLevel = stepEnvelopeBy (voice.filterEnv, b.filterEnvelope, bc.filterDecay, bc.filterRelease);
     }
 
-    // Filter and pitch envelopes (the pitch envelope has no attack).
-    step.filterLevel = stepEnvelopeBy (voice.filterEnv, b.filterEnvelope, bc.filterDecay, bc.filterRelease);
+    // The pitch envelope (it has no attack).
     stepPitchEnvelope (voice.pitchLevel, voice.pitchDone, bc.pitchDecay);
     const double P = b.pitchEnvAmount == 0.0f ? 1.0 : (double) std::pow (2.0f, b.pitchEnvAmount * voice.pitchLevel / 12.0f);
 
@@ -218,7 +226,8 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
     step.evoPhase = voice.evoPhase;
 
     // Transwave envelope.
-    step.twLevel = stepEnvelopeBy (voice.twEnv, b.twEnvelope, bc.twDecay, bc.twRelease);
+    if constexpr (! held)
+        step.twLevel = stepEnvelopeBy (voice.twEnv, b.twEnvelope, bc.twDecay, bc.twRelease);
 
     // Glide (mono only), exponential in frequency.
     double f = voice.glideTarget;
@@ -371,7 +380,7 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
     VoiceStep step;
     auto& evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
     auto& positionLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
-    if (! stepVoice (voice, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, bc, increments, step))
+    if (! stepVoice<false> (voice, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, bc, increments, step))
         return;
     voiceOutput (voice, voiceIndex, step, quandrel::sineOfPhase (evoLfoPhase), quandrel::sineOfPhase (positionLfoPhase),
                  outLeft, outRight);
@@ -389,24 +398,57 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
     VoiceStep step;
     int stepped = 0;
     bool ended = false;
-    for (; stepped < n; ++stepped)
+    const auto stepAll = [&] (auto heldTag)
     {
-        if (! stepVoice (v, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, blockCoefficients, increments, step))
+        constexpr bool held = decltype (heldTag)::value;
+        for (; stepped < n; ++stepped)
         {
-            ended = true;
-            break;
+            if (! stepVoice<held> (v, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, blockCoefficients,
+                                   increments, step))
+            {
+                ended = true;
+                break;
+            }
+            const auto k = (size_t) stepped;
+            if constexpr (! held)
+            {
+                r.ampA[k] = step.ampA;
+                r.ampB[k] = step.ampB;
+                r.filterLevel[k] = step.filterLevel;
+                r.twLevel[k] = step.twLevel;
+            }
+            r.evoPhase[k] = step.evoPhase;
+            r.phaseA[k] = step.phaseA;
+            r.phaseB[k] = step.phaseB;
+            r.evoLfoPhases[k] = evoLfoPhase;
+            r.positionLfoPhases[k] = positionLfoPhase;
         }
-        const auto k = (size_t) stepped;
-        r.ampA[k] = step.ampA;
-        r.ampB[k] = step.ampB;
-        r.filterLevel[k] = step.filterLevel;
-        r.twLevel[k] = step.twLevel;
-        r.evoPhase[k] = step.evoPhase;
-        r.phaseA[k] = step.phaseA;
-        r.phaseB[k] = step.phaseB;
-        r.evoLfoPhases[k] = evoLfoPhase;
-        r.positionLfoPhases[k] = positionLfoPhase;
+    };
+
+    // An envelope whose step gives back its stage and level holds them for the whole run (its
+    // block values do not change within a block, and neither do notes): a sustain, or a decay
+    // whose steps have become too small to move the level. When all four hold, the run skips
+    // their steps.
+    const auto& b = block;
+    const auto& bc = blockCoefficients;
+    const auto holds = [] (const EnvelopeState& envelope, EnvelopeBlockValues values, float decay, float release)
+    {
+        EnvelopeState next = envelope;
+        stepEnvelopeBy (next, values, decay, release);
+        return next.stage == envelope.stage && std::memcmp (&next.level, &envelope.level, sizeof next.level) == 0;
+    };
+    if (holds (v.ampA, b.ampAEnvelope, bc.ampADecay, bc.ampARelease) && holds (v.ampB, b.ampBEnvelope, bc.ampBDecay, bc.ampBRelease)
+        && holds (v.filterEnv, b.filterEnvelope, bc.filterDecay, bc.filterRelease)
+        && holds (v.twEnv, b.twEnvelope, bc.twDecay, bc.twRelease))
+    {
+        std::fill (r.ampA.begin(), r.ampA.begin() + n, v.ampA.level);
+        std::fill (r.ampB.begin(), r.ampB.begin() + n, v.ampB.level);
+        std::fill (r.filterLevel.begin(), r.filterLevel.begin() + n, v.filterEnv.level);
+        std::fill (r.twLevel.begin(), r.twLevel.begin() + n, v.twEnv.level);
+        stepAll (std::true_type {});
     }
+    else
+        stepAll (std::false_type {});
     voice = v;
     voiceLfoPhases[(size_t) voiceIndex] = evoLfoPhase;
     voiceLfoPhases[(size_t) (numVoices + voiceIndex)] = positionLfoPhase;

@@ -325,7 +325,9 @@ private:
 
     // The stepping part of one voice sample (envelopes, LFO and scan phases, pitch, oscillator
     // phases); false when the voice ended on it.
-    // The voice's LFO phases are stepped in place.
+    // The voice's LFO phases are stepped in place. `held`: all four envelopes hold their stage
+    // and level, so they are not stepped and their levels not handed over.
+    template <bool held>
     bool stepVoice (TranswaveVoice& voice, double& evoLfoPhase, double& positionLfoPhase, int voiceIndex,
                     double pitchFactor, const BlockCoefficients& coefficients, VoiceIncrements& increments,
                     VoiceStep& step);
