@@ -134,10 +134,13 @@ template <bool interpolate>
     const Floats p = x > 0.0f ? (x > 1.0f ? splat (1.0f) : x) * 31.0f : Floats {};
     const Ints i = convert<Ints> (p);
     const Ints index = minimum (i, splat (31));
-    const Floats a = gather (curve, index);
+    // The scan moves slowly, so mostly every lane lies between the same two points.
+    const bool onePoint = ! any (i != i[0]);
+    const Floats a = onePoint ? splat (curve[index[0]]) : gather (curve, index);
     if (stepped)
         return a;
-    const Floats b = gather (curve, minimum (i + 1, splat (31)));
+    const int next0 = std::min (i[0] + 1, 31);
+    const Floats b = onePoint ? splat (curve[next0]) : gather (curve, minimum (i + 1, splat (31)));
     return a + (p - convert<Floats> (index)) * (b - a);
 }
 } // namespace
@@ -148,7 +151,7 @@ void TranswaveAudioProcessor::mixRun<width> (TranswaveVoice& voice, int voiceInd
 {
     const auto& b = block;
     const auto& vc = voiceConstants[(size_t) voiceIndex];
-    const auto& r = run;
+    auto& r = run;
 
     const auto scalarMix = [&] (int from, int to)
     {
@@ -170,17 +173,17 @@ void TranswaveAudioProcessor::mixRun<width> (TranswaveVoice& voice, int voiceInd
         tables[k] = { f.frames, f.available, f.cycle, f.available > 0 && f.cycle > 0 };
     }
 
+    // In passes over the run, each a short loop whose vectors overlap in the processor.
     const auto mixAll = [&] (auto interpolateTag)
     {
         constexpr bool interpolate = decltype (interpolateTag)::value;
-        const float m = b.oscMix, oneMinusM = 1.0f - m, oneMinusRing = 1.0f - ring;
-        int i = 0;
-        for (; i + width <= count; i += width)
+        const int vectors = count - count % width;
+
+        // Frame positions and the read phases (after grit).
+        for (int i = 0; i < vectors; i += width)
         {
             const Doubles evo = load<Doubles> (r.evoPhase.data() + i);
             const Floats T = vc.twVelocityFactor * load<Floats> (r.twLevel.data() + i);
-
-            // Frame positions.
             const Doubles uB = lanes::wrapPhase ((splat (b.curveBOffset) + evo) + (evo / splat (b.scanDivisor)) * splat (b.scanStepDifference));
             const Floats cA = curveLanes (b.curveA.data(), toFloats (evo), b.steppedA);
             const Floats cB = curveLanes (b.curveB.data(), toFloats (uB), b.steppedB);
@@ -195,10 +198,9 @@ void TranswaveAudioProcessor::mixRun<width> (TranswaveVoice& voice, int voiceInd
             const Floats lfoTerm = b.positionLfoDepth * load<Floats> (r.positionLfo.data() + i);
             const Floats frameA = lanes::wrapUnit (posA + voice.jumpOffset + voice.velocityFrameOffset + lfoTerm);
             const Floats frameB = lanes::wrapUnit (posB + voice.jumpOffset + voice.velocityFrameOffset + lfoTerm);
-            const Floats positionA = b.lastFrame[0] * frameA;
-            const Floats positionB = b.lastFrame[1] * frameB;
+            store (r.positionA.data() + i, b.lastFrame[0] * frameA);
+            store (r.positionB.data() + i, b.lastFrame[1] * frameB);
 
-            // Grit, then the stereo phases.
             Doubles phaseA = load<Doubles> (r.phaseA.data() + i), phaseB = load<Doubles> (r.phaseB.data() + i);
             if (b.gritSteps[0] > 0.0f)
             {
@@ -207,23 +209,44 @@ void TranswaveAudioProcessor::mixRun<width> (TranswaveVoice& voice, int voiceInd
                 phaseB = lanes::wrapPhase (floorOf (gB * phaseB) / gB);
             }
             const Doubles stereoPhase = splat (b.stereoPhase);
-            const Doubles stereoPhaseB = lanes::wrapPhase (stereoPhase + phaseB);
+            store (r.readPhaseA1.data() + i, phaseA);
+            store (r.readPhaseA2.data() + i, lanes::wrapPhase (stereoPhase + phaseA));
+            store (r.readPhaseB1.data() + i, lanes::wrapPhase (stereoPhase + phaseB)); // B's stereo phase first
+            store (r.readPhaseB2.data() + i, phaseB);
+            r.unsettled[(size_t) i] = false;
+        }
 
-            Floats aL {}, aR {}, bL {}, bR {};
-            const bool settled
-                = (! b.slotLoaded[0]
-                   || readStereoLanes<interpolate> (tables[0], positionA, phaseA, lanes::wrapPhase (stereoPhase + phaseA),
-                                                    b.smoothA, b.bitLevels, b.stereoWidth, aL, aR))
-                  && (! b.slotLoaded[1]
-                      || readStereoLanes<interpolate> (tables[1], positionB, stereoPhaseB, phaseB, b.smoothB, b.bitLevels,
-                                                       b.stereoWidth, bL, bR));
-            if (! settled)
+        // Each oscillator's stereo pair; an empty slot's stays 0.
+        const auto readOscillator = [&] (int k, const double* phases1, const double* phases2, const float* positions,
+                                         float smooth, float* left, float* right)
+        {
+            for (int i = 0; i < vectors; i += width)
+            {
+                Floats l {}, rr {};
+                if (b.slotLoaded[k]
+                    && ! readStereoLanes<interpolate> (tables[k], load<Floats> (positions + i), load<Doubles> (phases1 + i),
+                                                       load<Doubles> (phases2 + i), smooth, b.bitLevels, b.stereoWidth, l, rr))
+                    r.unsettled[(size_t) i] = true;
+                store (left + i, l);
+                store (right + i, rr);
+            }
+        };
+        readOscillator (0, r.readPhaseA1.data(), r.readPhaseA2.data(), r.positionA.data(), b.smoothA,
+                        r.oscillatorAL.data(), r.oscillatorAR.data());
+        readOscillator (1, r.readPhaseB1.data(), r.readPhaseB2.data(), r.positionB.data(), b.smoothB,
+                        r.oscillatorBL.data(), r.oscillatorBR.data());
+
+        // Ring modulation (both slots are loaded when it is on) and the linear A/B crossfade.
+        const float m = b.oscMix, oneMinusM = 1.0f - m, oneMinusRing = 1.0f - ring;
+        for (int i = 0; i < vectors; i += width)
+        {
+            if (r.unsettled[(size_t) i])
             {
                 scalarMix (i, i + width);
                 continue;
             }
-
-            // Ring modulation (both slots loaded here) and the linear A/B crossfade.
+            const Floats aL = load<Floats> (r.oscillatorAL.data() + i), aR = load<Floats> (r.oscillatorAR.data() + i);
+            const Floats bL = load<Floats> (r.oscillatorBL.data() + i), bR = load<Floats> (r.oscillatorBR.data() + i);
             const Floats ringL = ring > 0.0f ? bL * aL : Floats {};
             const Floats ringR = ring > 0.0f ? bR * aR : Floats {};
             const Floats ga = voice.velocity * load<Floats> (r.ampA.data() + i);
@@ -234,7 +257,7 @@ void TranswaveAudioProcessor::mixRun<width> (TranswaveVoice& voice, int voiceInd
             store (outLeft + i, left);
             store (outRight + i, right);
         }
-        scalarMix (i, count);
+        scalarMix (vectors, count);
     };
 
     if (b.interpolate)

@@ -295,6 +295,11 @@ private:
         std::array<float, runLength> evoLfo, positionLfo;
         std::array<float, runLength> left, right;
         std::array<float, runLength> voiceLeft, voiceRight; // one voice's mix
+        // The vector mix's passes: frame positions and read phases, each oscillator's pair,
+        // and the vectors left to voiceMix.
+        std::array<float, runLength> positionA, positionB, oscillatorAL, oscillatorAR, oscillatorBL, oscillatorBR;
+        std::array<double, runLength> readPhaseA1, readPhaseA2, readPhaseB1, readPhaseB2;
+        std::array<bool, runLength> unsettled;
 
         VoiceStep step (int i) const
         {
