@@ -24,6 +24,20 @@ namespace
 #endif
 }
 
+#if MORVEX_LANE_WIDTH == 8
+// frame[j] and frame[j + 1] of every lane, gathered as pairs.
+[[gnu::always_inline]] inline void pairsAt (const float* frame, Ints j, Floats& at, Floats& next)
+{
+    const auto* pairs = reinterpret_cast<const double*> (frame);
+    const __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
+    const __m256 low = _mm256_castpd_ps (_mm256_mask_i32gather_pd (_mm256_setzero_pd(), pairs, _mm256_castsi256_si128 ((__m256i) j), all, 4));
+    const __m256 high = _mm256_castpd_ps (_mm256_mask_i32gather_pd (_mm256_setzero_pd(), pairs, _mm256_extracti128_si256 ((__m256i) j, 1), all, 4));
+    // Lanes 0 1 4 5 | 2 3 6 7, put in order.
+    at = (Floats) _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0))), _MM_SHUFFLE (3, 1, 2, 0)));
+    next = (Floats) _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (_mm256_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1))), _MM_SHUFFLE (3, 1, 2, 0)));
+}
+#endif
+
 // A slot's frames as the vectors read them.
 struct RunTable
 {
@@ -87,8 +101,23 @@ template <bool interpolate>
                 const Ints j0 = k >= n ? k - n : k;
                 const Ints j1 = (j0 + 1) >= n ? j0 + 1 - n : j0 + 1;
                 const Floats u = toFloats (x - toDoubles (k));
-                const Floats a0 = samples (first, j0), a1 = samples (first, j1);
-                const Floats c0 = samples (second, j0), c1 = samples (second, j1);
+                Floats a0, a1, c0, c1;
+#if MORVEX_LANE_WIDTH == 8
+                if (oneFrame && ! any ((j0 + 1) >= n))
+                {
+                    // No lane at the end of its cycle: each lane's two samples are one 64-bit
+                    // gather element.
+                    pairsAt (first[0], j0, a0, a1);
+                    pairsAt (second[0], j0, c0, c1);
+                }
+                else
+#endif
+                {
+                    a0 = samples (first, j0);
+                    a1 = samples (first, j1);
+                    c0 = samples (second, j0);
+                    c1 = samples (second, j1);
+                }
                 const Floats s0 = a0 + (a1 - a0) * u;
                 const Floats s1 = c0 + (c1 - c0) * u;
                 result = s0 + (s1 - s0) * t;
