@@ -4,6 +4,7 @@
 // digest of the output samples.
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <cstdint>
@@ -41,6 +42,19 @@ inline juce::MemoryBlock encodeWav (const juce::AudioBuffer<float>& samples)
     writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
     writer.reset();
     return block;
+}
+
+// Every ranged parameter of the processor at a value drawn from `random`, in the host's
+// order, but those for which kept (identifier) is true.
+template <typename Kept>
+void randomiseParameters (juce::AudioProcessor& processor, juce::Random& random, Kept kept)
+{
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged != nullptr && ! kept (ranged->getParameterID()))
+            ranged->setValueNotifyingHost (random.nextFloat());
+    }
 }
 
 // FNV-1a over the bit patterns of the output samples.

@@ -47,16 +47,10 @@ void set (TranswaveAudioProcessor& p, const char* id, float value)
 void randomisePatch (TranswaveAudioProcessor& p, int seed)
 {
     juce::Random random (seed);
-    for (auto* parameter : p.getParameters())
+    bench::randomiseParameters (p, random, [] (const juce::String& id)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-        const auto id = ranged->getParameterID();
-        if (id == "gain" || id == "guiWidth" || id.startsWith ("cycleSize"))
-            continue;
-        ranged->setValueNotifyingHost (random.nextFloat());
-    }
+        return id == "gain" || id == "guiWidth" || id.startsWith ("cycleSize");
+    });
     // Each effect that is off at its lowest value is off in about half the patches.
     for (const char* id : { "jumpProb", "ringMod", "grit", "frameSnap", "wtSmooth", "wtSmoothB", "noiseLevel",
                             "evoLFODepth", "posLFODepth", "pitchEnvAmt", "glide", "pitchLFO", "chorusDepth" })

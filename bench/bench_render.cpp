@@ -59,17 +59,11 @@ struct Figures
 void randomisePatch (MorvexAudioProcessor& p, int seed)
 {
     juce::Random random (seed);
-    for (auto* parameter : p.getParameters())
+    bench::randomiseParameters (p, random, [] (const juce::String& id)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-        const auto id = ranged->getParameterID();
-        if (id == "gain" || id.startsWith ("soundOn") || id.startsWith ("key") || id == "arpOn"
-            || id.startsWith ("level") || id.startsWith ("oscAOn") || id.startsWith ("oscBOn"))
-            continue;
-        ranged->setValueNotifyingHost (random.nextFloat());
-    }
+        return id == "gain" || id.startsWith ("soundOn") || id.startsWith ("key") || id == "arpOn"
+               || id.startsWith ("level") || id.startsWith ("oscAOn") || id.startsWith ("oscBOn");
+    });
 }
 
 Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& table,

@@ -151,15 +151,7 @@ inline float readFrames (const FramePair& pair, int n, double phase, bool interp
         result = pair.first[j] + (pair.second[j] - pair.first[j]) * t;
     }
 
-    if (smooth > 0.001f)
-    {
-        const float w = 0.15f * smooth;
-        if (phase < w)
-            result *= (float) phase / w;
-        else if (phase > 1.0 - w)
-            result *= (float) (1.0 - phase) / w;
-    }
-    return result;
+    return fadeCycleEdges (result, phase, smooth);
 }
 
 // Mid and side of an oscillator's two reads at one frame position: left and right.
