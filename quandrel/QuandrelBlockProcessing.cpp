@@ -1,5 +1,6 @@
 #include "TranswaveAudioProcessor.h"
 #include "EngineFormulas.h"
+#include "QuandrelSine.h"
 
 #include <cmath>
 
@@ -307,10 +308,24 @@ void TranswaveAudioProcessor::runChorus (float* left, float* right, int n)
     // Both neighbours of the deepest read stay behind the write position.
     const float maxDelay = (float) (chorusLineLength - 2);
 
+    // The LFO's phases a run at a time, then their sines together (the run's LFO scratch is
+    // free once the voices are summed).
+    auto& phases = run.evoLfoPhases;
+    auto& sines = run.evoLfo;
     for (int k = 0; k < n; ++k)
     {
-        advanceBlockPhase (chorusPhase, step);
-        const float lfo = (float) std::sin (twoPi * chorusPhase);
+        const int i = k % runLength;
+        if (i == 0)
+        {
+            const int length = std::min (runLength, n - k);
+            for (int j = 0; j < length; ++j)
+            {
+                advanceBlockPhase (chorusPhase, step);
+                phases[(size_t) j] = chorusPhase;
+            }
+            quandrel::sinesOfPhases (phases.data(), sines.data(), length);
+        }
+        const float lfo = sines[(size_t) i];
 
         chorusLineL[(size_t) chorusWriteIndex] = left[k];
         chorusLineR[(size_t) chorusWriteIndex] = right[k];

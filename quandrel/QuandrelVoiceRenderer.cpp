@@ -172,6 +172,46 @@ inline void readStereo (const std::vector<float>* frames, int available, int n, 
     left = mid + side;
     right = mid - side;
 }
+// The fields of a voice that its steps change or read, copied out for a run so that they
+// stay in registers.
+struct VoiceMotion
+{
+    bool active;
+    EnvelopeState ampA, ampB, filterEnv, twEnv;
+    float pitchLevel;
+    bool pitchDone;
+    double evoPhase;
+    int scanDirection;
+    bool scanStopped;
+    double glideStart, glideTarget;
+    float glideProgress;
+    double phaseA, phaseB;
+
+    explicit VoiceMotion (const TranswaveVoice& v)
+        : active (v.active), ampA (v.ampA), ampB (v.ampB), filterEnv (v.filterEnv), twEnv (v.twEnv),
+          pitchLevel (v.pitchLevel), pitchDone (v.pitchDone), evoPhase (v.evoPhase), scanDirection (v.scanDirection),
+          scanStopped (v.scanStopped), glideStart (v.glideStart), glideTarget (v.glideTarget),
+          glideProgress (v.glideProgress), phaseA (v.phaseA), phaseB (v.phaseB)
+    {
+    }
+
+    void storeInto (TranswaveVoice& v) const
+    {
+        v.active = active;
+        v.ampA = ampA;
+        v.ampB = ampB;
+        v.filterEnv = filterEnv;
+        v.twEnv = twEnv;
+        v.pitchLevel = pitchLevel;
+        v.pitchDone = pitchDone;
+        v.evoPhase = evoPhase;
+        v.scanDirection = scanDirection;
+        v.scanStopped = scanStopped;
+        v.glideProgress = glideProgress;
+        v.phaseA = phaseA;
+        v.phaseB = phaseB;
+    }
+};
 } // namespace
 
 float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float attackTime, float sustain,
@@ -180,8 +220,8 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
     return ::stepEnvelope (level, stage, attackTime, sustain, decayCoefficient, releaseCoefficient, dt, envelopeModeNormal);
 }
 
-template <bool held>
-[[gnu::always_inline]] inline bool TranswaveAudioProcessor::stepVoice (TranswaveVoice& voice, double& evoLfoPhase,
+template <bool held, typename Voice>
+[[gnu::always_inline]] inline bool TranswaveAudioProcessor::stepVoice (Voice& voice, double& evoLfoPhase,
                                                                        double& positionLfoPhase, int voiceIndex,
                                                                        double pitchFactor, const BlockCoefficients& bc,
                                                                        VoiceIncrements& increments, VoiceStep& step)
@@ -383,7 +423,7 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
     auto& r = run;
 
     // The stepped state lives in locals for the run, so it stays in registers.
-    TranswaveVoice v = voice;
+    VoiceMotion v (voice);
     double evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
     double positionLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
     VoiceIncrements increments;
@@ -441,7 +481,7 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
     }
     else
         stepAll (std::false_type {});
-    voice = v;
+    v.storeInto (voice);
     voiceLfoPhases[(size_t) voiceIndex] = evoLfoPhase;
     voiceLfoPhases[(size_t) (numVoices + voiceIndex)] = positionLfoPhase;
 

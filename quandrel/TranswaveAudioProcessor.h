@@ -361,8 +361,9 @@ private:
     // phases); false when the voice ended on it.
     // The voice's LFO phases are stepped in place. `held`: all four envelopes hold their stage
     // and level, so they are not stepped and their levels not handed over.
-    template <bool held>
-    bool stepVoice (TranswaveVoice& voice, double& evoLfoPhase, double& positionLfoPhase, int voiceIndex,
+    // Voice is TranswaveVoice or a copy of the fields the step changes and reads.
+    template <bool held, typename Voice>
+    bool stepVoice (Voice& voice, double& evoLfoPhase, double& positionLfoPhase, int voiceIndex,
                     double pitchFactor, const BlockCoefficients& coefficients, VoiceIncrements& increments,
                     VoiceStep& step);
     // The output part: voiceMix (frame positions, table reads, mix), then filterVoice (the
