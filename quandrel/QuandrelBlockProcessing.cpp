@@ -2,11 +2,14 @@
 #include "EngineFormulas.h"
 #include "QuandrelSine.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The render callback: MIDI first (all events act before the first sample), then the
 // block-rate values, the 16 voices sample by sample with noise, soft clip, the global
-// low-pass and the output gain, and finally the chorus and the framework's reverb.
+// low-pass and the output gain, and finally the chorus and the framework's reverb. Where no
+// voice draws from the random generator, each voice renders runs of samples on its own and
+// the runs are summed in voice order, which gives the same sums.
 
 using namespace morvex;
 

@@ -3,14 +3,16 @@
 #include "QuandrelSine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
-
-#include <cmath>
 
 // One sample of one voice: envelopes, the shared scan through both evo curves, frame
 // positions, pitch, the two stereo wavetable reads, ring modulation, the A/B crossfade and
 // the optional per-voice low-pass. Block-rate values come from prepareBlockValues.
+// renderVoice does it for one sample; addVoiceRun for a run of samples of one voice: first
+// every step, then the LFO sines together, then the mix in vectors (QuandrelRunMix.ipp),
+// each sample with the same arithmetic as renderVoice's.
 
 using namespace morvex;
 
