@@ -53,7 +53,7 @@ void randomisePatch (TranswaveAudioProcessor& p, int seed)
     });
     // Each effect that is off at its lowest value is off in about half the patches.
     for (const char* id : { "jumpProb", "ringMod", "grit", "frameSnap", "wtSmooth", "wtSmoothB", "noiseLevel",
-                            "evoLFODepth", "posLFODepth", "pitchEnvAmt", "glide", "pitchLFO", "chorusDepth" })
+                            "evoLFODepth", "posLFODepth", "pitchEnvAmt", "glide", "pitchLFO", "chorusDepth", "stereoPhase" })
         if (random.nextBool())
             set (p, id, std::strcmp (id, "pitchEnvAmt") == 0 ? 0.0f : p.getValueTreeState().getParameter (id)->getNormalisableRange().start);
     if (random.nextBool())

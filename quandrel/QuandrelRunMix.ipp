@@ -46,6 +46,12 @@ struct RunTable
     bool readable; // some frame to read: the reads give 0 otherwise
 };
 
+// Whether every lane of a equals that of b.
+[[gnu::always_inline]] inline bool samePhases (Doubles a, Doubles b)
+{
+    return half::bits (half::orOf ((MaskHalf) (a.lo != b.lo), (MaskHalf) (a.hi != b.hi))) == 0;
+}
+
 // The stereo pair of one oscillator at the lanes' frame positions and phases (readStereo).
 // False when a lane needs voiceMix.
 template <bool interpolate>
@@ -143,7 +149,8 @@ template <bool interpolate>
             return result;
         };
         r1 = read (phase1);
-        r2 = read (phase2);
+        // Without a stereo phase offset both reads are one (a read depends on its phase alone).
+        r2 = samePhases (phase1, phase2) ? r1 : read (phase2);
     }
 
     if (bitLevels > 0.0f)
