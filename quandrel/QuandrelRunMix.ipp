@@ -185,8 +185,9 @@ template <>
 void TranswaveAudioProcessor::mixRun<width> (TranswaveVoice& voice, int voiceIndex, int count, float* outLeft,
                                              float* outRight)
 {
-    const auto& b = block;
-    const auto& vc = voiceConstants[(size_t) voiceIndex];
+    // Local copies: the passes' stores into the run's arrays cannot alias them.
+    const BlockValues b = block;
+    const VoiceConstants vc = voiceConstants[(size_t) voiceIndex];
     auto& r = run;
 
     const auto scalarMix = [&] (int from, int to)

@@ -224,13 +224,11 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
 
 template <bool held, typename Voice>
 [[gnu::always_inline]] inline bool TranswaveAudioProcessor::stepVoice (Voice& voice, double& evoLfoPhase,
-                                                                       double& positionLfoPhase, int voiceIndex,
-                                                                       double pitchFactor, const BlockCoefficients& bc,
+                                                                       double& positionLfoPhase, const BlockValues& b,
+                                                                       const VoiceConstants& vc, double pitchFactor,
+                                                                       const BlockCoefficients& bc,
                                                                        VoiceIncrements& increments, VoiceStep& step)
 {
-    const auto& b = block;
-    const auto& vc = voiceConstants[(size_t) voiceIndex];
-
     // Amplitude envelopes; the voice ends when both are idle.
     if constexpr (! held)
     {
@@ -414,7 +412,8 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
     VoiceStep step;
     auto& evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
     auto& positionLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
-    if (! stepVoice<false> (voice, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, bc, increments, step))
+    if (! stepVoice<false> (voice, evoLfoPhase, positionLfoPhase, block, voiceConstants[(size_t) voiceIndex], pitchFactor,
+                            bc, increments, step))
         return;
     voiceOutput (voice, voiceIndex, step, quandrel::sineOfPhase (evoLfoPhase), quandrel::sineOfPhase (positionLfoPhase),
                  outLeft, outRight);
@@ -424,8 +423,12 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
 {
     auto& r = run;
 
-    // The stepped state lives in locals for the run, so it stays in registers.
+    // The stepped state and the values the steps read live in locals for the run, so that
+    // they stay in registers (the run's arrays the steps write cannot alias them).
     VoiceMotion v (voice);
+    const BlockValues b = block;
+    const BlockCoefficients bc = blockCoefficients;
+    const VoiceConstants vc = voiceConstants[(size_t) voiceIndex];
     double evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
     double positionLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
     VoiceIncrements increments;
@@ -437,8 +440,7 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
         constexpr bool held = decltype (heldTag)::value;
         for (; stepped < n; ++stepped)
         {
-            if (! stepVoice<held> (v, evoLfoPhase, positionLfoPhase, voiceIndex, pitchFactor, blockCoefficients,
-                                   increments, step))
+            if (! stepVoice<held> (v, evoLfoPhase, positionLfoPhase, b, vc, pitchFactor, bc, increments, step))
             {
                 ended = true;
                 break;
@@ -463,8 +465,6 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
     // block values do not change within a block, and neither do notes): a sustain, or a decay
     // whose steps have become too small to move the level. When all four hold, the run skips
     // their steps.
-    const auto& b = block;
-    const auto& bc = blockCoefficients;
     const auto holds = [] (const EnvelopeState& envelope, EnvelopeBlockValues values, float decay, float release)
     {
         EnvelopeState next = envelope;

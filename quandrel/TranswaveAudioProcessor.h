@@ -363,9 +363,9 @@ private:
     // and level, so they are not stepped and their levels not handed over.
     // Voice is TranswaveVoice or a copy of the fields the step changes and reads.
     template <bool held, typename Voice>
-    bool stepVoice (Voice& voice, double& evoLfoPhase, double& positionLfoPhase, int voiceIndex,
-                    double pitchFactor, const BlockCoefficients& coefficients, VoiceIncrements& increments,
-                    VoiceStep& step);
+    bool stepVoice (Voice& voice, double& evoLfoPhase, double& positionLfoPhase, const BlockValues& b,
+                    const VoiceConstants& vc, double pitchFactor, const BlockCoefficients& coefficients,
+                    VoiceIncrements& increments, VoiceStep& step);
     // The output part: voiceMix (frame positions, table reads, mix), then filterVoice (the
     // per-voice filter, when on).
     void voiceOutput (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float evoLfo, float positionLfo,
