@@ -222,7 +222,17 @@ float TranswaveAudioProcessor::stepEnvelope (float level, int& stage, float atta
     return ::stepEnvelope (level, stage, attackTime, sustain, decayCoefficient, releaseCoefficient, dt, envelopeModeNormal);
 }
 
-template <bool held, typename Voice>
+TranswaveAudioProcessor::VoiceIncrements TranswaveAudioProcessor::phaseIncrements (const BlockValues& b,
+                                                                                 const VoiceConstants& vc,
+                                                                                 const BlockCoefficients& bc,
+                                                                                 double pitchFactor, double f, double P)
+{
+    const double base = vc.unisonRatio * f * bc.detuneRatio * pitchFactor * P;
+    return { f, P, base * bc.spreadDownRatio * bc.octaveARatio / b.sampleRate,
+             base * bc.spreadUpRatio * bc.octaveBRatio / b.sampleRate };
+}
+
+template <bool held, bool steady, typename Voice>
 [[gnu::always_inline]] inline bool TranswaveAudioProcessor::stepVoice (Voice& voice, double& evoLfoPhase,
                                                                        double& positionLfoPhase, const BlockValues& b,
                                                                        const VoiceConstants& vc, double pitchFactor,
@@ -245,15 +255,21 @@ template <bool held, typename Voice>
     }
 
     // The pitch envelope (it has no attack).
-    stepPitchEnvelope (voice.pitchLevel, voice.pitchDone, bc.pitchDecay);
-    const double P = b.pitchEnvAmount == 0.0f ? 1.0 : (double) std::pow (2.0f, b.pitchEnvAmount * voice.pitchLevel / 12.0f);
+    double P = 1.0;
+    if constexpr (! steady)
+    {
+        stepPitchEnvelope (voice.pitchLevel, voice.pitchDone, bc.pitchDecay);
+        P = b.pitchEnvAmount == 0.0f ? 1.0 : (double) std::pow (2.0f, b.pitchEnvAmount * voice.pitchLevel / 12.0f);
+    }
 
     // Per-voice sine LFO phases.
     stepLfoPhase (evoLfoPhase, b.evoLfoStep);
     stepLfoPhase (positionLfoPhase, b.positionLfoStep);
 
     // One scan for both oscillators.
-    if (! voice.scanStopped)
+    if constexpr (steady)
+        stepScan (voice.evoPhase, voice.scanDirection, voice.scanStopped, b.scanStep, 0);
+    else if (! voice.scanStopped)
         stepScan (voice.evoPhase, voice.scanDirection, voice.scanStopped, b.scanStep, b.scanStyle);
     step.evoPhase = voice.evoPhase;
 
@@ -261,22 +277,20 @@ template <bool held, typename Voice>
     if constexpr (! held)
         step.twLevel = stepEnvelopeBy (voice.twEnv, b.twEnvelope, bc.twDecay, bc.twRelease);
 
-    // Glide (mono only), exponential in frequency.
-    double f = voice.glideTarget;
-    if (voice.glideProgress < 1.0f && b.glide > 0.001f)
-    {
-        voice.glideProgress = std::min (voice.glideProgress + b.dt / b.glide, 1.0f);
-        const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
-        f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
-    }
-
     // Phases; a step of a cycle or more per sample still lands inside 0 .. 1. The increments
     // are a function of f and P alone within a block, so they are kept while both stay.
-    if (! (f == increments.frequency && P == increments.pitchRatio))
+    if constexpr (! steady)
     {
-        const double base = vc.unisonRatio * f * bc.detuneRatio * pitchFactor * P;
-        increments = { f, P, base * bc.spreadDownRatio * bc.octaveARatio / b.sampleRate,
-                       base * bc.spreadUpRatio * bc.octaveBRatio / b.sampleRate };
+        // Glide (mono only), exponential in frequency.
+        double f = voice.glideTarget;
+        if (voice.glideProgress < 1.0f && b.glide > 0.001f)
+        {
+            voice.glideProgress = std::min (voice.glideProgress + b.dt / b.glide, 1.0f);
+            const double gs = std::max (voice.glideStart, 1.0), gt = std::max (voice.glideTarget, 1.0);
+            f = std::exp (std::log (gs) + (std::log (gt) - std::log (gs)) * voice.glideProgress);
+        }
+        if (! (f == increments.frequency && P == increments.pitchRatio))
+            increments = phaseIncrements (b, vc, bc, pitchFactor, f, P);
     }
     voice.phaseA += increments.a;
     voice.phaseB += increments.b;
@@ -412,7 +426,7 @@ void TranswaveAudioProcessor::renderVoice (TranswaveVoice& voice, int voiceIndex
     VoiceStep step;
     auto& evoLfoPhase = voiceLfoPhases[(size_t) voiceIndex];
     auto& positionLfoPhase = voiceLfoPhases[(size_t) (numVoices + voiceIndex)];
-    if (! stepVoice<false> (voice, evoLfoPhase, positionLfoPhase, block, voiceConstants[(size_t) voiceIndex], pitchFactor,
+    if (! stepVoice<false, false> (voice, evoLfoPhase, positionLfoPhase, block, voiceConstants[(size_t) voiceIndex], pitchFactor,
                             bc, increments, step))
         return;
     voiceOutput (voice, voiceIndex, step, quandrel::sineOfPhase (evoLfoPhase), quandrel::sineOfPhase (positionLfoPhase),
@@ -435,12 +449,12 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
     VoiceStep step;
     int stepped = 0;
     bool ended = false;
-    const auto stepAll = [&] (auto heldTag)
+    const auto stepAll = [&] (auto heldTag, auto steadyTag)
     {
-        constexpr bool held = decltype (heldTag)::value;
+        constexpr bool held = decltype (heldTag)::value, steady = decltype (steadyTag)::value;
         for (; stepped < n; ++stepped)
         {
-            if (! stepVoice<held> (v, evoLfoPhase, positionLfoPhase, b, vc, pitchFactor, bc, increments, step))
+            if (! stepVoice<held, steady> (v, evoLfoPhase, positionLfoPhase, b, vc, pitchFactor, bc, increments, step))
             {
                 ended = true;
                 break;
@@ -479,10 +493,20 @@ void TranswaveAudioProcessor::addVoiceRun (TranswaveVoice& voice, int voiceIndex
         std::fill (r.ampB.begin(), r.ampB.begin() + n, v.ampB.level);
         std::fill (r.filterLevel.begin(), r.filterLevel.begin() + n, v.filterEnv.level);
         std::fill (r.twLevel.begin(), r.twLevel.begin() + n, v.twEnv.level);
-        stepAll (std::true_type {});
+
+        // Steady motion as well: a finished pitch envelope without effect, no glide and a
+        // forward scan leave the pitch, and so the phase increments, fixed for the run.
+        if (v.pitchDone && b.pitchEnvAmount == 0.0f && ! (v.glideProgress < 1.0f && b.glide > 0.001f)
+            && b.scanStyle == 0 && ! v.scanStopped)
+        {
+            increments = phaseIncrements (b, vc, bc, pitchFactor, v.glideTarget, 1.0);
+            stepAll (std::true_type {}, std::true_type {});
+        }
+        else
+            stepAll (std::true_type {}, std::false_type {});
     }
     else
-        stepAll (std::false_type {});
+        stepAll (std::false_type {}, std::false_type {});
     v.storeInto (voice);
     voiceLfoPhases[(size_t) voiceIndex] = evoLfoPhase;
     voiceLfoPhases[(size_t) (numVoices + voiceIndex)] = positionLfoPhase;

@@ -362,10 +362,15 @@ private:
     // The voice's LFO phases are stepped in place. `held`: all four envelopes hold their stage
     // and level, so they are not stepped and their levels not handed over.
     // Voice is TranswaveVoice or a copy of the fields the step changes and reads.
-    template <bool held, typename Voice>
+    // `steady`: held, and the pitch and the scan's direction fixed as well (no pitch
+    // envelope, no glide, a forward scan), so the phase increments are those in `increments`.
+    template <bool held, bool steady, typename Voice>
     bool stepVoice (Voice& voice, double& evoLfoPhase, double& positionLfoPhase, const BlockValues& b,
                     const VoiceConstants& vc, double pitchFactor, const BlockCoefficients& coefficients,
                     VoiceIncrements& increments, VoiceStep& step);
+    static VoiceIncrements phaseIncrements (const BlockValues& b, const VoiceConstants& vc,
+                                            const BlockCoefficients& coefficients, double pitchFactor, double f,
+                                            double P);
     // The output part: voiceMix (frame positions, table reads, mix), then filterVoice (the
     // per-voice filter, when on).
     void voiceOutput (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float evoLfo, float positionLfo,
