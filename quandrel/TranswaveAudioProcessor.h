@@ -358,12 +358,11 @@ private:
     void runChorus (float* left, float* right, int numSamples);
 
     // The stepping part of one voice sample (envelopes, LFO and scan phases, pitch, oscillator
-    // phases); false when the voice ended on it.
-    // The voice's LFO phases are stepped in place. `held`: all four envelopes hold their stage
-    // and level, so they are not stepped and their levels not handed over.
-    // Voice is TranswaveVoice or a copy of the fields the step changes and reads.
-    // `steady`: held, and the pitch and the scan's direction fixed as well (no pitch
-    // envelope, no glide, a forward scan), so the phase increments are those in `increments`.
+    // phases), on the voice or on a copy of the fields it moves; the LFO phases are stepped in
+    // place. False when the voice ended on it. `held`: all four envelopes hold their stage and
+    // level, so they are not stepped (nor their levels handed over). `steady`: held, with the
+    // pitch and the scan's direction fixed too (pitch envelope done and without effect, no
+    // glide, a forward scan), so the phase increments stay those in `increments`.
     template <bool held, bool steady, typename Voice>
     bool stepVoice (Voice& voice, double& evoLfoPhase, double& positionLfoPhase, const BlockValues& b,
                     const VoiceConstants& vc, double pitchFactor, const BlockCoefficients& coefficients,
