@@ -5,9 +5,9 @@
 #include "ArchiveEntries.h"
 #include "QuandrelHarness.h"
 #include "QuandrelStateSnapshot.h"
+#include "TemporaryHome.h"
 #include "TestWavetables.h"
 
-#include <cstdlib>
 #include <limits>
 
 using namespace testing_support;
@@ -511,33 +511,7 @@ TEST_F (QuandrelStateTarget, AWavetableEntryThatCannotBeDecodedKeepsItsSlot)
 }
 
 //==============================================================================
-namespace
-{
-// Points HOME at a temporary folder, so the Documents folder is a fresh HOME/Documents.
-struct QuandrelTemporaryHome : ::testing::Test
-{
-    void SetUp() override
-    {
-        if (const char* previous = std::getenv ("HOME"))
-            previousHome = previous;
-        ASSERT_EQ (setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1), 0);
-        documents = home.folder.getChildFile ("Documents");
-        ASSERT_TRUE (documents.createDirectory());
-    }
-
-    void TearDown() override
-    {
-        if (previousHome.empty())
-            unsetenv ("HOME");
-        else
-            setenv ("HOME", previousHome.c_str(), 1);
-    }
-
-    TemporaryFolder home;
-    std::string previousHome;
-    juce::File documents;
-};
-} // namespace
+using QuandrelTemporaryHome = testing_support::TemporaryHome;
 
 TEST_F (QuandrelTemporaryHome, ThePresetFolderFallsBackToQuandrelPresetsThenDocumentsAndIsNeverCreated)
 {
