@@ -264,13 +264,7 @@ juce::File TranswaveAudioProcessor::getDefaultPresetFolder()
 
 juce::File TranswaveAudioProcessor::getPresetFolder() const
 {
-    // The folder comes from a host state, so it may be anything; only an absolute path to an
-    // existing folder is used.
-    if (presetFolder.isNotEmpty() && juce::File::isAbsolutePath (presetFolder))
-    {
-        const juce::File folder (presetFolder);
-        if (platform::isExistingDirectory (folder))
-            return folder;
-    }
-    return getDefaultPresetFolder();
+    // The folder comes from a host state, so it may be anything.
+    const auto folder = existingFolderFromState (presetFolder);
+    return folder != juce::File() ? folder : getDefaultPresetFolder();
 }
