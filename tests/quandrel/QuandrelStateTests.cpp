@@ -427,6 +427,10 @@ TEST_F (QuandrelStateTarget, OlderPlainXmlPresetsLoadByPathAndOtherRootsAreRefus
         expectUnchanged (before);
     }
     EXPECT_FALSE (target.loadPresetFile (folder.folder.getChildFile ("nothing here.quand")));
+    EXPECT_FALSE (target.loadPresetFile (folder.folder));
+#if ! JUCE_WINDOWS
+    EXPECT_FALSE (target.loadPresetFile (juce::File ("/dev/zero")));
+#endif
     expectUnchanged (before);
 }
 
