@@ -10,6 +10,11 @@
 
 #include <limits>
 
+#if ! JUCE_WINDOWS
+ #include <csignal>
+ #include <sys/resource.h>
+#endif
+
 using namespace testing_support;
 using quandrel_state_testing::Snapshot;
 using quandrel_state_testing::slotCopy;
@@ -273,8 +278,36 @@ TEST_F (QuandrelStateTarget, ASaveThatCannotReplaceTheTargetFailsAndKeepsTheOldF
     // No temporary file is left beside it.
     EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
-    // An existing preset is replaced whole.
     const auto old = folder.write ("Old.quand", textBytes ("old contents"));
+#if ! JUCE_WINDOWS
+    {
+        // A write that fails part-way (here: over a file-size limit) reports failure and
+        // leaves the old preset as it was.
+        struct FileSizeLimit
+        {
+            explicit FileSizeLimit (rlim_t bytes)
+            {
+                previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+                getrlimit (RLIMIT_FSIZE, &previous);
+                rlimit limited = previous;
+                limited.rlim_cur = bytes;
+                setrlimit (RLIMIT_FSIZE, &limited);
+            }
+            ~FileSizeLimit()
+            {
+                setrlimit (RLIMIT_FSIZE, &previous);
+                std::signal (SIGXFSZ, previousHandler);
+            }
+            rlimit previous {};
+            void (*previousHandler) (int) = nullptr;
+        } limit (1000);
+        EXPECT_FALSE (target.savePresetFile (old));
+    }
+    EXPECT_EQ (old.loadFileAsString(), "old contents");
+    EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+#endif
+
+    // An existing preset is replaced whole.
     ASSERT_TRUE (target.savePresetFile (old));
     juce::MemoryBlock written;
     ASSERT_TRUE (old.loadFileAsData (written));
