@@ -11,8 +11,7 @@
 #include <limits>
 
 #if ! JUCE_WINDOWS
- #include <csignal>
- #include <sys/resource.h>
+ #include "FileSizeLimit.h"
 #endif
 
 using namespace testing_support;
@@ -280,28 +279,20 @@ TEST_F (QuandrelStateTarget, ASaveThatCannotReplaceTheTargetFailsAndKeepsTheOldF
 
     const auto old = folder.write ("Old.quand", textBytes ("old contents"));
 #if ! JUCE_WINDOWS
+    // A write that fails part-way or at the last bytes (here: over a file-size limit) reports
+    // failure and leaves the old preset as it was.
+    juce::MemoryBlock archive;
+    target.writeStateArchive (archive, false);
+    for (rlim_t bytes : { (rlim_t) 1000, (rlim_t) (archive.getSize() - 1) })
     {
-        // A write that fails part-way (here: over a file-size limit) reports failure and
-        // leaves the old preset as it was.
-        struct FileSizeLimit
+        SCOPED_TRACE ((int) bytes);
+        bool saved = true;
         {
-            explicit FileSizeLimit (rlim_t bytes)
-            {
-                previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-                getrlimit (RLIMIT_FSIZE, &previous);
-                rlimit limited = previous;
-                limited.rlim_cur = bytes;
-                setrlimit (RLIMIT_FSIZE, &limited);
-            }
-            ~FileSizeLimit()
-            {
-                setrlimit (RLIMIT_FSIZE, &previous);
-                std::signal (SIGXFSZ, previousHandler);
-            }
-            rlimit previous {};
-            void (*previousHandler) (int) = nullptr;
-        } limit (1000);
-        EXPECT_FALSE (target.savePresetFile (old));
+            const testing_support::FileSizeLimit limit (bytes);
+            ASSERT_TRUE (limit.active);
+            saved = target.savePresetFile (old);
+        }
+        EXPECT_FALSE (saved);
     }
     EXPECT_EQ (old.loadFileAsString(), "old contents");
     EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
