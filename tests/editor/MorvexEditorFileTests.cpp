@@ -1,18 +1,17 @@
 // Presets and wavetables through the window's buttons: the dialogs' and the menu's answers
 // are given by the test where a native dialog cannot run, everything else is the window's.
 
+#include "FileSizeLimit.h"
 #include "MorvexAudioProcessor.h"
 #include "MorvexAudioProcessorEditor.h"
-#include "Platform.h"
+#include "TemporaryHome.h"
 #include "TestWavetables.h"
 #include "WavetableDisplay.h"
 #include "WidgetImages.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdlib>
-#include <sys/resource.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace editor_testing;
@@ -33,17 +32,13 @@ struct ShownMenu
     std::function<void (int)> answer;
 };
 
-class MorvexEditorFileTest : public testing::Test
+// HOME in a temporary folder: Documents is a fresh HOME/Documents.
+class MorvexEditorFileTest : public testing_support::TemporaryHome
 {
 protected:
     void SetUp() override
     {
-        // HOME in a temporary folder: Documents is a fresh HOME/Documents.
-        if (const char* previous = std::getenv ("HOME"))
-            previousHome = previous;
-        ASSERT_EQ (setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1), 0);
-        documents = platform::getDocumentsFolder();
-        ASSERT_TRUE (documents.isAChildOf (home.folder));
+        TemporaryHome::SetUp();
         presets = MorvexAudioProcessor::getDefaultPresetFolder();
         ASSERT_TRUE (presets.isDirectory());
         open();
@@ -53,10 +48,7 @@ protected:
     {
         editor.reset();
         uiScale = 1.0f;
-        if (previousHome.empty())
-            unsetenv ("HOME");
-        else
-            setenv ("HOME", previousHome.c_str(), 1);
+        TemporaryHome::TearDown();
     }
 
     // A window whose dialogs, menus and questions are answered by the test.
@@ -123,9 +115,7 @@ protected:
         return file;
     }
 
-    testing_support::TemporaryFolder home;
-    std::string previousHome;
-    juce::File documents, presets;
+    juce::File presets;
     MorvexAudioProcessor processor;
     std::unique_ptr<Editor> editor;
     std::vector<ShownDialog> dialogs;
@@ -228,27 +218,15 @@ struct UnwritableFolder
     {
         folder.setReadOnly (true);
         if (geteuid() == 0)
-        {
-            getrlimit (RLIMIT_FSIZE, &saved);
-            const rlimit tiny { 16, saved.rlim_max };
-            setrlimit (RLIMIT_FSIZE, &tiny);
-            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-            capped = true;
-        }
+            sizeLimit.emplace (16);
     }
     ~UnwritableFolder()
     {
-        if (capped)
-        {
-            setrlimit (RLIMIT_FSIZE, &saved);
-            std::signal (SIGXFSZ, previousHandler);
-        }
+        sizeLimit.reset();
         folder.setReadOnly (false);
     }
     juce::File folder;
-    rlimit saved {};
-    bool capped = false;
-    void (*previousHandler) (int) = nullptr;
+    std::optional<testing_support::FileSizeLimit> sizeLimit;
 };
 
 TEST_F (MorvexEditorFileTest, FailedSaveShowsErrAndLeavesTheOldFile)
