@@ -149,11 +149,6 @@ void TranswaveAudioProcessor::silenceAllVoices()
     }
 }
 
-juce::AudioProcessorEditor* TranswaveAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 // The state archive is not written yet: a host saves an empty state and a restore changes
 // nothing, so parameters and wavetables are not kept between sessions.
 void TranswaveAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
