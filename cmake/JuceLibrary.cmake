@@ -1,4 +1,5 @@
-# The JUCE modules, compiled once into one static library that every target links.
+# The JUCE modules, compiled once into one static library that every target links. VST3
+# hosting is on so that tests can load the built Quandrel module as a host does.
 # The plug-in client (standalone and VST3 wrappers) is compiled per deliverable by
 # juce_add_plugin, because it depends on each product's plug-in definitions.
 
@@ -35,6 +36,7 @@ target_compile_definitions(morvex_juce
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_PLUGINHOST_VST3=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=1

@@ -149,15 +149,6 @@ void TranswaveAudioProcessor::silenceAllVoices()
     }
 }
 
-// The state archive is not written yet: a host saves an empty state and a restore changes
-// nothing, so parameters and wavetables are not kept between sessions.
-void TranswaveAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void TranswaveAudioProcessor::setStateInformation (const void*, int) {}
-
 //==============================================================================
 int TranswaveAudioProcessor::getCycleSize (int slot) const
 {
