@@ -142,6 +142,16 @@ TranswaveAudioProcessorEditor::TranswaveAudioProcessorEditor (TranswaveAudioProc
     : juce::AudioProcessorEditor (p),
       launchDialog ([] (juce::FileChooser& chooser, const DialogRequest& request, DialogAnswer answer)
                     { chooser.launchAsync (request.flags, [answer] (const juce::FileChooser& fc) { answer (fc.getResult()); }); }),
+      askToOverwrite ([] (const juce::File& file, std::function<void (bool)> answer)
+                      {
+                          juce::AlertWindow::showAsync (juce::MessageBoxOptions()
+                                                            .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                                                            .withTitle ("Save preset as...")
+                                                            .withMessage (file.getFileName() + " already exists. Replace it?")
+                                                            .withButton ("Replace")
+                                                            .withButton ("Cancel"),
+                                                        [answer] (int button) { answer (button == 1); });
+                      }),
       processor (p),
       gainKnob (knobTable[0].caption, p.apvts, knobTable[0].parameterId, &customLook),
       evoTimeKnob (knobTable[1].caption, p.apvts, knobTable[1].parameterId, &customLook),
@@ -233,10 +243,12 @@ TranswaveAudioProcessorEditor::TranswaveAudioProcessorEditor (TranswaveAudioProc
 
     saveButton.setButtonText ("SAVE");
     saveButton.setLookAndFeel (&customLook);
+    saveButton.onClick = [this] { browseForPresetToSave(); };
     addAndMakeVisible (saveButton);
 
     loadButton.setButtonText ("LOAD");
     loadButton.setLookAndFeel (&customLook);
+    loadButton.onClick = [this] { browseForPresetToLoad(); };
     addAndMakeVisible (loadButton);
 
     setupToggle (interpButton, "frameInterp");
@@ -245,6 +257,7 @@ TranswaveAudioProcessorEditor::TranswaveAudioProcessorEditor (TranswaveAudioProc
     setupToggle (evoCarryButton, "evoPhaseCarry");
 
     setDirButton.setLookAndFeel (&customLook);
+    setDirButton.onClick = [this] { browseForFolder(); };
     setSetDirTooltip();
     addAndMakeVisible (setDirButton);
 
@@ -265,6 +278,7 @@ TranswaveAudioProcessorEditor::TranswaveAudioProcessorEditor (TranswaveAudioProc
         const auto& strip = slotStrips[slot];
         strip.load.setButtonText (strip.loadText);
         strip.load.setLookAndFeel (&customLook);
+        strip.load.onClick = [this, slot] { chooseWavetableFile (slot); };
         addAndMakeVisible (strip.load);
 
         strip.cycleLabel.setText ("Cycle:", juce::dontSendNotification);
@@ -327,10 +341,4 @@ void TranswaveAudioProcessorEditor::setupSectionTitle (juce::Label& label, const
     label.setColour (juce::Label::textColourId, juce::Colour (QuandrelLookAndFeel::pink));
     label.setJustificationType (juce::Justification::centredLeft);
     addAndMakeVisible (label);
-}
-
-void TranswaveAudioProcessorEditor::setSetDirTooltip()
-{
-    const auto samples = processor.getSampleFolder();
-    setDirButton.setTooltip (samples.isNotEmpty() ? samples : processor.getPresetFolderPath());
 }

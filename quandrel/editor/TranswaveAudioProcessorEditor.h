@@ -19,7 +19,8 @@
 class TranswaveAudioProcessor;
 
 class TranswaveAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                      public juce::Timer
+                                      public juce::Timer,
+                                      public juce::FileDragAndDropTarget
 {
 public:
     static constexpr float designWidth = 1190.0f;
@@ -66,6 +67,9 @@ public:
     // tests put their own here.
     using DialogAnswer = std::function<void (const juce::File&)>;
     std::function<void (juce::FileChooser&, const DialogRequest&, DialogAnswer)> launchDialog;
+    // Asks whether an existing preset file may be replaced and answers true for yes. The
+    // default shows an asynchronous question box; tests put their own here.
+    std::function<void (const juce::File&, std::function<void (bool)>)> askToOverwrite;
 
     explicit TranswaveAudioProcessorEditor (TranswaveAudioProcessor&);
     ~TranswaveAudioProcessorEditor() override;
@@ -74,6 +78,9 @@ public:
     void resized() override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void timerCallback() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     // The design rectangle scaled to the current size, each number rounded by itself.
     juce::Rectangle<int> scaledRect (float x, float y, float w, float h) const;
@@ -115,6 +122,8 @@ private:
     const juce::TextEditor& cycleEditor (int slot) const;
     juce::Label& slotNameLabel (int slot);
     int currentCycleSize (int slot) const;
+    juce::File sampleFolder() const;
+    void writePreset (const juce::File& target);
     void openDialog (const DialogRequest&, std::function<void (TranswaveAudioProcessorEditor&, const juce::File&)> onAnswer);
     void drawSection (juce::Graphics&, float x, float y, float w) const;
 

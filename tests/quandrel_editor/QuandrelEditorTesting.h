@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,15 @@ namespace quandrel_editor_testing
 inline void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Runs the message loop until the condition holds or the time is up; whether it holds.
+inline bool waitUntil (const std::function<bool()>& condition, int milliseconds = 2000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
+        pumpMessages (5);
+    return condition();
 }
 
 class QuandrelEditorTest : public testing::Test

@@ -342,8 +342,7 @@ TEST_F (QuandrelEditorTest, ResizesWriteTheWidthAndTheHostsWidthResizesTheWindow
     EXPECT_EQ (editor->getHeight(), 700); // the window's own aspect stays until the width changes elsewhere
 
     setFromHost ("guiWidth", 800.0f);
-    pumpMessages (120);
-    EXPECT_EQ (editor->getWidth(), 800);
+    EXPECT_TRUE (waitUntil ([&] { return editor->getWidth() == 800; }));
     EXPECT_EQ (editor->getHeight(), 541);
     EXPECT_EQ (processor.getGuiWidth(), 800);
 
