@@ -8,6 +8,7 @@
 #include "WavetableDisplay.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -26,6 +27,44 @@ float firstVoicePhase (const TranswaveAudioProcessor& p)
     return std::isfinite (phase) ? phase : 0.0f;
 }
 
+// The part of a widget's drawing that changes only with the key (size, state, texts): drawn
+// into an image kept with the widget, and copied while the key stays the same. The copy shows
+// what drawing gives, but for gradient colours looked up one step apart where the widget's
+// origin moves a coordinate's rounding.
+struct LayerImage : juce::ReferenceCountedObject
+{
+    juce::String key;
+    juce::Image image;
+};
+
+void drawCachedLayer (juce::Component& widget, juce::Graphics& g, const juce::String& key,
+                      const std::function<void (juce::Graphics&)>& draw)
+{
+    const int w = widget.getWidth(), h = widget.getHeight();
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || w <= 0 || h <= 0)
+    {
+        draw (g);
+        return;
+    }
+
+    static const juce::Identifier property ("quandrelLayerImage");
+    auto* layer = dynamic_cast<LayerImage*> (widget.getProperties()[property].getObject());
+    if (layer == nullptr)
+    {
+        layer = new LayerImage();
+        widget.getProperties().set (property, juce::var (layer));
+    }
+    const auto fullKey = key + "|" + juce::String (w) + "x" + juce::String (h);
+    if (layer->key != fullKey || ! layer->image.isValid())
+    {
+        layer->image = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics layerGraphics (layer->image);
+        draw (layerGraphics);
+        layer->key = fullKey;
+    }
+    g.drawImageAt (layer->image, 0, 0);
+}
+
 void fillPanelBackground (juce::Graphics& g, float w, float h)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d0520), 0.0f, 0.0f, juce::Colour (0xff051030), w, h, false));
@@ -37,34 +76,7 @@ void paintQuandrelWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
     const auto w = (float) d.getWidth();
     const auto h = (float) d.getHeight();
     const auto font = QuandrelLookAndFeel::plainFont;
-
-    fillPanelBackground (g, w, h);
-
     const bool active = d.isActive();
-    const juce::Rectangle<float> border (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
-    g.setColour (active ? pink.withAlpha (0.9f) : juce::Colour (0xff6040a0).withAlpha (0.5f));
-    g.drawRoundedRectangle (border, 6.0f, active ? 1.5f : 1.0f);
-
-    const juce::Rectangle<float> badge (6.0f, 5.0f, 42.0f, 15.0f);
-    g.setGradientFill (active ? juce::ColourGradient (pink, 6.0f, 5.0f, cyan, 48.0f, 20.0f, false)
-                              : juce::ColourGradient (juce::Colour (0xff6040a0), 6.0f, 5.0f, juce::Colour (0xff2a1060), 48.0f, 20.0f, false));
-    g.fillRoundedRectangle (badge, 3.0f);
-    g.setColour (juce::Colours::white.withAlpha (0.95f));
-    g.setFont (font (10.5f));
-    g.drawText (d.title, badge, juce::Justification::centred, true);
-
-    const juce::Rectangle<float> whole (0.0f, 0.0f, w, h);
-    if (d.hover)
-    {
-        g.setColour (juce::Colour (0x44ffffff));
-        g.fillRoundedRectangle (2.0f, 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f), 6.0f);
-        g.setColour (pink);
-        g.drawRoundedRectangle (1.5f, 1.5f, juce::jmax (0.0f, w - 3.0f), juce::jmax (0.0f, h - 3.0f), 6.0f, 2.0f);
-        g.setColour (juce::Colours::white.withAlpha (0.9f));
-        g.setFont (font (13.0f));
-        g.drawText ("Drop .wav here", whole, juce::Justification::centred, true);
-        return;
-    }
 
     auto& s = d.getSlotRecord();
     juce::String name;
@@ -77,27 +89,60 @@ void paintQuandrelWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
         frameCount = s.frameCount;
         cycleSize = s.cycleSize;
     }
-    if (! loaded)
+
+    // Everything but the waveform.
+    const auto key = juce::String (active ? "A" : "a") + (d.hover ? "H" : "h") + (loaded ? "L" : "l") + d.title + "|"
+                     + name + "|" + juce::String (frameCount) + "|" + juce::String (cycleSize);
+    drawCachedLayer (d, g, key, [&] (juce::Graphics& lg)
     {
-        g.setColour (juce::Colour (0xff6040a0).withAlpha (0.7f));
-        g.setFont (font (12.0f));
-        g.drawText ("Drop .wav  or  LOAD", whole, juce::Justification::centred, true);
-        return;
-    }
+        fillPanelBackground (lg, w, h);
 
-    g.setColour (juce::Colour (0xaaff6ec7));
-    g.setFont (font (11.0f));
-    g.drawText (name, juce::Rectangle<int> (54, 5, juce::roundToInt (juce::jmax (0.0f, w - 108.0f)), 15),
-                juce::Justification::centredLeft, true);
+        const juce::Rectangle<float> border (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f));
+        lg.setColour (active ? pink.withAlpha (0.9f) : juce::Colour (0xff6040a0).withAlpha (0.5f));
+        lg.drawRoundedRectangle (border, 6.0f, active ? 1.5f : 1.0f);
 
-    g.setColour (juce::Colour (0xaa6ec6ff));
-    g.setFont (font (10.0f));
-    g.drawText (juce::String (frameCount) + " fr  " + juce::String (cycleSize) + " smp",
-                juce::Rectangle<int> (4, 5, juce::roundToInt (juce::jmax (0.0f, w - 8.0f)), 14),
-                juce::Justification::topRight, true);
+        const juce::Rectangle<float> badge (6.0f, 5.0f, 42.0f, 15.0f);
+        lg.setGradientFill (active ? juce::ColourGradient (pink, 6.0f, 5.0f, cyan, 48.0f, 20.0f, false)
+                                   : juce::ColourGradient (juce::Colour (0xff6040a0), 6.0f, 5.0f, juce::Colour (0xff2a1060), 48.0f, 20.0f, false));
+        lg.fillRoundedRectangle (badge, 3.0f);
+        lg.setColour (juce::Colours::white.withAlpha (0.95f));
+        lg.setFont (font (10.5f));
+        lg.drawText (d.title, badge, juce::Justification::centred, true);
+
+        const juce::Rectangle<float> whole (0.0f, 0.0f, w, h);
+        if (d.hover)
+        {
+            lg.setColour (juce::Colour (0x44ffffff));
+            lg.fillRoundedRectangle (2.0f, 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f), 6.0f);
+            lg.setColour (pink);
+            lg.drawRoundedRectangle (1.5f, 1.5f, juce::jmax (0.0f, w - 3.0f), juce::jmax (0.0f, h - 3.0f), 6.0f, 2.0f);
+            lg.setColour (juce::Colours::white.withAlpha (0.9f));
+            lg.setFont (font (13.0f));
+            lg.drawText ("Drop .wav here", whole, juce::Justification::centred, true);
+            return;
+        }
+        if (! loaded)
+        {
+            lg.setColour (juce::Colour (0xff6040a0).withAlpha (0.7f));
+            lg.setFont (font (12.0f));
+            lg.drawText ("Drop .wav  or  LOAD", whole, juce::Justification::centred, true);
+            return;
+        }
+
+        lg.setColour (juce::Colour (0xaaff6ec7));
+        lg.setFont (font (11.0f));
+        lg.drawText (name, juce::Rectangle<int> (54, 5, juce::roundToInt (juce::jmax (0.0f, w - 108.0f)), 15),
+                     juce::Justification::centredLeft, true);
+
+        lg.setColour (juce::Colour (0xaa6ec6ff));
+        lg.setFont (font (10.0f));
+        lg.drawText (juce::String (frameCount) + " fr  " + juce::String (cycleSize) + " smp",
+                     juce::Rectangle<int> (4, 5, juce::roundToInt (juce::jmax (0.0f, w - 8.0f)), 14),
+                     juce::Justification::topRight, true);
+    });
 
     const int columns = (int) w;
-    if (frameCount <= 0 || columns < 2)
+    if (d.hover || ! loaded || frameCount <= 0 || columns < 2)
         return;
 
     const float framePosition = (float) (frameCount - 1) * d.getFramePosition();
@@ -137,23 +182,27 @@ void paintQuandrelCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
     const auto left = (float) Editor::plotMargin;
     const auto top = (float) Editor::plotTop;
 
-    fillPanelBackground (g, w, h);
+    // Background, border, title and grid.
+    drawCachedLayer (e, g, e.title, [&] (juce::Graphics& lg)
+    {
+        fillPanelBackground (lg, w, h);
 
-    g.setColour (juce::Colour (0xff6040a0).withAlpha (0.5f));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 6.0f, 1.0f);
+        lg.setColour (juce::Colour (0xff6040a0).withAlpha (0.5f));
+        lg.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 6.0f, 1.0f);
 
-    g.setColour (pink.withAlpha (0.85f));
-    g.setFont (QuandrelLookAndFeel::plainFont (11.5f));
-    g.drawText (e.title, juce::Rectangle<int> (6, 2, juce::roundToInt (juce::jmax (0.0f, w - 12.0f)), 16),
-                juce::Justification::centredLeft, true);
+        lg.setColour (pink.withAlpha (0.85f));
+        lg.setFont (QuandrelLookAndFeel::plainFont (11.5f));
+        lg.drawText (e.title, juce::Rectangle<int> (6, 2, juce::roundToInt (juce::jmax (0.0f, w - 12.0f)), 16),
+                     juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colours::white.withAlpha (0.06f));
-    if (plotWidth > 0)
-        for (int k = 0; k <= 4; ++k)
-            g.fillRect (Editor::plotMargin, (int) (bottom - 0.25f * (float) k * (float) plotHeight), plotWidth, 1);
-    if (plotHeight > 0)
-        for (int i : { 0, 8, 16, 24 })
-            g.fillRect ((int) e.xForPoint (i), Editor::plotTop, 1, plotHeight);
+        lg.setColour (juce::Colours::white.withAlpha (0.06f));
+        if (plotWidth > 0)
+            for (int k = 0; k <= 4; ++k)
+                lg.fillRect (Editor::plotMargin, (int) (bottom - 0.25f * (float) k * (float) plotHeight), plotWidth, 1);
+        if (plotHeight > 0)
+            for (int i : { 0, 8, 16, 24 })
+                lg.fillRect ((int) e.xForPoint (i), Editor::plotTop, 1, plotHeight);
+    });
 
     if (plotWidth > 0 && plotHeight > 0)
     {

@@ -82,7 +82,7 @@ void TranswaveAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (backgroundCache.getWidth() != width || backgroundCache.getHeight() != height || backgroundCacheScale != scale)
     {
-        backgroundCache = juce::Image (juce::Image::ARGB, width, height, false);
+        backgroundCache = juce::Image (juce::Image::RGB, width, height, false); // opaque: copied, not blended
         juce::Graphics cacheGraphics (backgroundCache);
         cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
         paintBackground (cacheGraphics);

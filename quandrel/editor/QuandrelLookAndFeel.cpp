@@ -2,6 +2,7 @@
 
 #include "JuceCompat.h"
 
+#include <algorithm>
 #include <cmath>
 
 QuandrelLookAndFeel::QuandrelLookAndFeel()
@@ -42,41 +43,115 @@ juce::Font QuandrelLookAndFeel::fitFont (const juce::Font& font, const juce::Str
     return font.withHeight (juce::jmax (0.0f, height));
 }
 
+namespace
+{
+// The knob's geometry in its slider area.
+struct KnobGeometry
+{
+    KnobGeometry (int x, int y, int width, int height)
+        : rx ((float) x + 4.0f), ry ((float) y + 4.0f), rw ((float) juce::jmax (0, width - 8)),
+          rh ((float) juce::jmax (0, height - 8)), r (rw / 2.0f), cx (rx + rw / 2.0f), cy (ry + rh / 2.0f)
+    {
+    }
+    float rx, ry, rw, rh, r, cx, cy;
+};
+} // namespace
+
+void QuandrelLookAndFeel::drawKnobGlow (juce::Graphics& g, int x, int y, int width, int height) const
+{
+    const KnobGeometry k (x, y, width, height);
+    // A radial gradient of radius 0 is undefined; such a knob's glow is its centre colour.
+    if (k.r > 0.0f)
+        g.setGradientFill (juce::ColourGradient (accentColour.withAlpha (0.35f), k.cx, k.cy, highlightColour.withAlpha (0.0f),
+                                                 k.cx + k.r, k.cy, true));
+    else
+        g.setColour (accentColour.withAlpha (0.35f));
+    g.fillEllipse (k.rx - 4.0f, k.ry - 4.0f, juce::jmax (0.0f, k.rw + 8.0f), juce::jmax (0.0f, k.rh + 8.0f));
+}
+
+void QuandrelLookAndFeel::drawKnobRing (juce::Graphics& g, int x, int y, int width, int height) const
+{
+    const KnobGeometry k (x, y, width, height);
+    g.drawEllipse (k.rx, k.ry, k.rw, k.rh, 2.0f);
+}
+
+void QuandrelLookAndFeel::drawKnobBody (juce::Graphics& g, int x, int y, int width, int height) const
+{
+    const KnobGeometry k (x, y, width, height);
+    if (k.r <= 0.0f)
+        return;
+    g.setGradientFill (juce::ColourGradient (knobBodyColour.brighter (0.15f), k.cx - 0.3f * k.r, k.cy - 0.4f * k.r,
+                                             knobBodyColour.darker (0.3f), k.cx + 0.3f * k.r, k.cy + 0.4f * k.r, true));
+    g.fillEllipse (k.rx + 2.0f, k.ry + 2.0f, juce::jmax (0.0f, k.rw - 4.0f), juce::jmax (0.0f, k.rh - 4.0f));
+}
+
+const QuandrelLookAndFeel::KnobLayers& QuandrelLookAndFeel::knobLayers (int width, int height) const
+{
+    const juce::uint32 colours[3] = { accentColour.getARGB(), highlightColour.getARGB(), knobBodyColour.getARGB() };
+    for (const auto& layers : knobLayerCache)
+        if (layers.width == width && layers.height == height && std::equal (colours, colours + 3, layers.colours))
+            return layers;
+
+    // A window shows a few knob sizes at a time; older sizes go.
+    if (knobLayerCache.size() >= 8)
+        knobLayerCache.erase (knobLayerCache.begin());
+
+    KnobLayers layers;
+    layers.width = width;
+    layers.height = height;
+    std::copy (colours, colours + 3, layers.colours);
+    layers.glow = juce::Image (juce::Image::ARGB, width, height, true);
+    layers.body = juce::Image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (layers.glow);
+        drawKnobGlow (g, 0, 0, width, height);
+    }
+    {
+        juce::Graphics g (layers.body);
+        drawKnobBody (g, 0, 0, width, height);
+    }
+    knobLayerCache.push_back (std::move (layers));
+    return knobLayerCache.back();
+}
+
 void QuandrelLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                                             float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
 {
-    const float rx = (float) x + 4.0f;
-    const float ry = (float) y + 4.0f;
-    const float rw = (float) juce::jmax (0, width - 8);
-    const float rh = (float) juce::jmax (0, height - 8);
-    const float r = rw / 2.0f;
-    const float cx = rx + rw / 2.0f;
-    const float cy = ry + rh / 2.0f;
+    // Pixel for pixel, an image of a layer drawn once per size shows what drawing the layer
+    // gives; that holds while one unit is one pixel.
+    drawKnob (g, x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle,
+              g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f);
+}
 
-    // A radial gradient of radius 0 is undefined; such a knob's glow is its centre colour.
-    if (r > 0.0f)
-        g.setGradientFill (juce::ColourGradient (accentColour.withAlpha (0.35f), cx, cy, highlightColour.withAlpha (0.0f),
-                                                 cx + r, cy, true));
-    else
-        g.setColour (accentColour.withAlpha (0.35f));
-    g.fillEllipse (rx - 4.0f, ry - 4.0f, juce::jmax (0.0f, rw + 8.0f), juce::jmax (0.0f, rh + 8.0f));
-
+void QuandrelLookAndFeel::drawKnob (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                    float rotaryStartAngle, float rotaryEndAngle, bool fromLayerImages) const
+{
+    const KnobGeometry k (x, y, width, height);
     const auto ring = accentColour.interpolatedWith (highlightColour, sliderPos);
-    g.setColour (ring);
-    g.drawEllipse (rx, ry, rw, rh, 2.0f);
+    // A knob without a radius has no gradients worth keeping.
+    const bool cached = fromLayerImages && width > 8 && height > 8;
 
-    if (r > 0.0f)
+    if (cached)
     {
-        g.setGradientFill (juce::ColourGradient (knobBodyColour.brighter (0.15f), cx - 0.3f * r, cy - 0.4f * r,
-                                                 knobBodyColour.darker (0.3f), cx + 0.3f * r, cy + 0.4f * r, true));
-        g.fillEllipse (rx + 2.0f, ry + 2.0f, juce::jmax (0.0f, rw - 4.0f), juce::jmax (0.0f, rh - 4.0f));
+        const auto& layers = knobLayers (width, height);
+        g.drawImageAt (layers.glow, x, y);
+        g.setColour (ring);
+        drawKnobRing (g, x, y, width, height);
+        g.drawImageAt (layers.body, x, y);
+    }
+    else
+    {
+        drawKnobGlow (g, x, y, width, height);
+        g.setColour (ring);
+        drawKnobRing (g, x, y, width, height);
+        drawKnobBody (g, x, y, width, height);
     }
 
     const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
-    const float length = r - 4.0f;
-    const juce::Point<float> tip (cx + std::sin (angle) * length, cy - std::cos (angle) * length);
+    const float length = k.r - 4.0f;
+    const juce::Point<float> tip (k.cx + std::sin (angle) * length, k.cy - std::cos (angle) * length);
     juce::Path pointer;
-    pointer.startNewSubPath (cx, cy);
+    pointer.startNewSubPath (k.cx, k.cy);
     pointer.lineTo (tip);
     g.setColour (ring.brighter (0.5f));
     g.strokePath (pointer, juce::PathStrokeType (2.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));

@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class QuandrelLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -29,6 +31,11 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
+    // The knob of drawRotarySlider: glow, ring, body, pointer and tip. The glow and the body
+    // depend on the size alone; from the layer images they are drawn once per size and copied.
+    void drawKnob (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float rotaryStartAngle,
+                   float rotaryEndAngle, bool fromLayerImages) const;
+
     // A plain font of the given height.
     static juce::Font plainFont (float height);
 
@@ -44,5 +51,19 @@ public:
     juce::Colour knobBodyColour { 0xff2a1a4a };
 
 private:
+    struct KnobLayers
+    {
+        int width = 0, height = 0;
+        juce::uint32 colours[3] {};
+        juce::Image glow, body;
+    };
+
+    void drawKnobGlow (juce::Graphics&, int x, int y, int width, int height) const;
+    void drawKnobRing (juce::Graphics&, int x, int y, int width, int height) const;
+    void drawKnobBody (juce::Graphics&, int x, int y, int width, int height) const;
+    const KnobLayers& knobLayers (int width, int height) const;
+
+    mutable std::vector<KnobLayers> knobLayerCache;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuandrelLookAndFeel)
 };

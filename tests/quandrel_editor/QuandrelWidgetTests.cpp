@@ -100,6 +100,46 @@ TEST_F (QuandrelWidgetTest, KnobRingRunsFromPinkToCyan)
     }));
 }
 
+TEST_F (QuandrelWidgetTest, KnobFromItsLayerImagesShowsTheSamePixelsAsDrawingIt)
+{
+    const struct { int w, h; float position; } cases[] = {
+        { 70, 50, 0.0f }, { 70, 50, 0.37f }, { 35, 10, 1.0f }, { 28, 28, 0.5f }, { 141, 114, 0.81f }, { 7, 30, 0.2f },
+        { 3, 3, 0.9f },
+    };
+    for (const auto& c : cases)
+    {
+        auto draw = [&] (bool fromLayers)
+        {
+            // Over a gradient, at an offset, as inside a window.
+            return drawImage (c.w + 20, c.h + 20, juce::Colours::black, [&] (juce::Graphics& g)
+                              {
+                                  g.setGradientFill (juce::ColourGradient (juce::Colour (0xff120820), 0, 0, juce::Colour (0xff40a0ff),
+                                                                           (float) c.w, (float) c.h, false));
+                                  g.fillAll();
+                                  look.drawKnob (g, 7, 9, c.w, c.h, c.position, 3.77f, 8.79f, fromLayers);
+                              });
+        };
+        // A gradient drawn at another origin can look its colours up one step apart: the
+        // layers may differ from drawing by one level in a channel, nowhere by more.
+        for (int pass = 0; pass < 2; ++pass) // the first draw makes the layers, the second reuses them
+        {
+            const auto cached = draw (true), direct = draw (false);
+            int largest = 0, differing = 0;
+            for (int y = 0; y < cached.getHeight(); ++y)
+                for (int x = 0; x < cached.getWidth(); ++x)
+                {
+                    const auto a = cached.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+                    const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                              std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()));
+                    largest = juce::jmax (largest, d);
+                    differing += d > 0 ? 1 : 0;
+                }
+            EXPECT_LE (largest, 1) << c.w << " x " << c.h << " at " << c.position;
+            EXPECT_LE (differing, (c.w + 20) * (c.h + 20) / 100) << c.w << " x " << c.h;
+        }
+    }
+}
+
 TEST_F (QuandrelWidgetTest, ButtonBodyShowsToggleStateAndPress)
 {
     juce::TextButton button ("X");
@@ -171,6 +211,17 @@ TEST_F (QuandrelWidgetTest, WavetableDisplaysMarkTheActiveSlotAndTheirState)
     const auto crest = inkBounds (loaded.getClippedImage ({ 130, 5, 30, 20 }), pinkish);
     ASSERT_FALSE (crest.isEmpty());
     EXPECT_NEAR (5 + crest.getY(), 9, 2);
+
+    // A new wavetable shows its own counts at once (the drawing kept for the texts follows).
+    auto countsArea = [] (const juce::Image& image) { return image.getClippedImage ({ 420, 5, 148, 14 }); };
+    const auto before = countsArea (loaded);
+    loadSine (0, 16);
+    const auto after = countsArea (renderComponent (a, juce::Colours::black));
+    int changed = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            changed += before.getPixelAt (x, y) != after.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, 10);
 
     // Hovering with a file: the drop hint over a light veil, no waveform.
     a.hover = true;
