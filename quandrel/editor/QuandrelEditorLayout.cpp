@@ -62,6 +62,19 @@ void TranswaveAudioProcessorEditor::resized()
         place (s.nameLabel, 302 + dx, 678, 282, 20);
         place (s.display, 12 + dx, 710, 572, 82);
     }
+
+    // The Cycle fields keep the framework's text height unless six digits would not fit.
+    for (auto* field : { &cycleEditorA, &cycleEditorB })
+    {
+        const auto font = QuandrelLookAndFeel::fitFont (QuandrelLookAndFeel::plainFont (cycleFieldFontHeight), "999999",
+                                                        (float) field->getWidth() - cycleFieldMargin.x,
+                                                        (float) field->getHeight() - cycleFieldMargin.y, 1.0f);
+        if (field->getFont().getHeight() != font.getHeight())
+        {
+            field->setFont (font);
+            field->applyFontToAllText (font);
+        }
+    }
 }
 
 void TranswaveAudioProcessorEditor::mouseDoubleClick (const juce::MouseEvent& e)

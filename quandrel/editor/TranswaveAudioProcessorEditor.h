@@ -54,6 +54,11 @@ public:
     static const std::array<Section, numSections> sections;
     static constexpr float sectionHeight = 114.0f;
 
+    // The Cycle fields' text: the framework's height, smaller where six digits would not fit
+    // inside the field's indents and border.
+    static constexpr float cycleFieldFontHeight = 14.0f;
+    static constexpr juce::Point<float> cycleFieldMargin { 8.0f, 6.0f };
+
     // A file dialog as the editor asks for it.
     struct DialogRequest
     {

@@ -192,7 +192,7 @@ TEST_F (QuandrelEditorBehaviour, SavingAppliesTheExtensionAndNamesThePreset)
 
     const struct { const char* chosen; const char* written; const char* name; } cases[] = {
         { "My Sound", "My Sound.quand", "My Sound" },
-        { "Loud.QUAND", "Loud.QUAND", "Loud" },
+        { "My Sound.QUAND", "My Sound.QUAND", "My Sound" },
         { "bass.txt", "bass.quand", "bass" },
         { "Warm.Pad", "Warm.quand", "Warm" },
     };

@@ -293,6 +293,7 @@ TEST_F (QuandrelEditorTest, TextsAndTheChildOrderAreThoseOfConstruction)
     EXPECT_EQ (editor->loadButton.getButtonText(), "LOAD");
     EXPECT_EQ (editor->setDirButton.getButtonText(), "SET DIR");
     EXPECT_EQ (editor->cycleEditorA.getText(), "2048");
+    EXPECT_EQ (editor->cycleEditorA.getFont().getHeight(), juce::TextEditor().getFont().getHeight()); // the framework's
     EXPECT_EQ (editor->evoEditorA.title, "OSC A EVOLUTION CURVE");
     EXPECT_EQ (editor->evoEditorB.oscillator, 1);
     EXPECT_EQ (editor->waveDisplayB.title, "OSC B");
@@ -481,6 +482,14 @@ TEST_F (QuandrelEditorTest, NoTextIsCutAtTheSmallestAndNarrowestSizes)
         {
             auto& knob = editor->getKnob (i);
             check (knob.label.getText(), QuandrelLookAndFeel::plainFont (11.0f), knob.label.getLocalBounds(), knob.label.getText());
+        }
+
+        for (auto* field : { &editor->cycleEditorA, &editor->cycleEditorB })
+        {
+            const auto font = field->getFont();
+            EXPECT_LE (font.getHeight(), (float) field->getHeight() - 6.0f + 1e-3f);
+            EXPECT_LE (morvex::stringWidth (font, "999999"), (float) field->getWidth() - 8.0f + 0.5f);
+            EXPECT_LE (font.getHeight(), 14.0f);
         }
 
         // The title ends before the first toggle.

@@ -51,7 +51,7 @@ TEST_F (QuandrelWidgetTest, KnobGivesItsCaptionSixteenRowsAndTheSliderTheRest)
     }
     EXPECT_EQ (knob.label.getText(), "Cutoff");
     EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::TextBoxBelow);
-    EXPECT_FALSE (knob.slider.isTextBoxEditable() == false);
+    EXPECT_TRUE (knob.slider.isTextBoxEditable());
     EXPECT_EQ (knob.slider.getTextBoxWidth(), 58);
     EXPECT_EQ (knob.slider.getTextBoxHeight(), 14);
     EXPECT_EQ (&knob.slider.getLookAndFeel(), &look);
