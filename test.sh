@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/deps.sh googletest libgtest-dev xvfb xauth clang libclang-rt-14-dev
+scripts/deps.sh googletest libgtest-dev xvfb xauth clang libclang-rt-14-dev \
+    jackd2 xdotool x11-utils imagemagick
 
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DMORVEX_BUILD_TESTS=ON -DMORVEX_BUILD_BENCH=ON
 cmake --build build-test --parallel "$(nproc)"

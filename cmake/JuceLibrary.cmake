@@ -40,7 +40,11 @@ target_compile_definitions(morvex_juce
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # The modules are compiled once for every product, so the JACK client takes the
+        # running application's name ("Morvex", "Quandrel") when it opens; without an
+        # application (a plug-in in a host, a test) it keeps the framework's fallback.
+        "JUCE_JACK_CLIENT_NAME=(juce::JUCEApplicationBase::getInstance() != nullptr ? juce::JUCEApplicationBase::getInstance()->getApplicationName().toRawUTF8() : \"JUCEJack\")")
 
 # Consumers see the same module headers and the same module settings.
 target_include_directories(morvex_juce INTERFACE

@@ -386,6 +386,9 @@ void TranswaveAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     {
         const BothSlotLocks locks (slots);
+        // A load that landed since the block began raised its request inside the swap.
+        if (silenceVoicesRequested.exchange (false))
+            silenceAllVoices();
         prepareSlotValues();
 
         for (int i = 0; i < n; ++i)

@@ -49,6 +49,8 @@ TranswaveAudioProcessor::TranswaveAudioProcessor()
       apvts (*this, nullptr, "Parameters", createParameterLayout())
 {
     activeSlot.store (0);
+    for (auto& slot : slots)
+        slot.swapSignal = &silenceVoicesRequested;
     firstVoiceEvoPhase.store (0.0f);
 
     for (int i = 0; i < numEvoPoints; ++i)

@@ -207,8 +207,10 @@ public:
     // The instrument's own generator for frame jumps and the noise source.
     RandomGenerator randomGenerator;
 
-    // Set by a successful wavetable load on the message thread; the next block silences
-    // every voice before its MIDI, so only the audio thread writes voice records.
+    // Raised by a successful wavetable load inside the slot's lock (the slots' swapSignal).
+    // Each block acts on it before its MIDI and again once it holds the slot locks, so no
+    // voice that began before the swap reads the new frames; only the audio thread writes
+    // voice records.
     std::atomic<bool> silenceVoicesRequested { false };
 
     // A parameter's current value; fallback when the parameter is missing or its value is

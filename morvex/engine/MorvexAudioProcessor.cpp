@@ -37,6 +37,8 @@ MorvexAudioProcessor::MorvexAudioProcessor()
       apvts (*this, nullptr, "Parameters", createParameterLayout())
 {
     laneWidth = laneWidthRuns (8) ? 8 : 4;
+    for (auto& slot : slots)
+        slot.swapSignal = &silenceVoicesRequested;
     for (auto& v : framePositionDisplay) v.store (0.0f);
     for (auto& v : evoPhaseDisplay) v.store (0.0f);
 

@@ -113,6 +113,9 @@ public:
     // Notes
     void handleNoteOn (int note, float velocity);
     void handleNoteOff (int note);
+    // Releases the notes whose note-offs Finish mode ignored, once the mode is no longer Finish.
+    void releaseIgnoredNoteOffs();
+    bool envModeIsFinish() const;
 
     // One sample of one voice; the block holds every slot lock and has prepared the
     // render constants of the block (prepareRenderConstants) and the voices' filter lanes
@@ -262,8 +265,10 @@ public:
 
     juce::String sampleFolder, presetFolder, presetName;
 
-    // Set by a successful wavetable load on the message thread; the next block silences
-    // every voice before its MIDI, so only the audio thread writes voice records.
+    // Raised by a successful wavetable load inside the slot's lock (the slots' swapSignal).
+    // Each block acts on it before its MIDI and again once it holds the slot locks, so no
+    // voice that began before the swap reads the new frames; only the audio thread writes
+    // voice records.
     std::atomic<bool> silenceVoicesRequested { false };
 
     // Reads a raw value pointer, or the fallback when the parameter does not exist.

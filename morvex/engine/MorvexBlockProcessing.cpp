@@ -126,6 +126,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     runArpeggiatorClock (arpOn, n);
+    releaseIgnoredNoteOffs();
 
     // A block without samples (a host flushing events) still takes its MIDI, but renders nothing.
     if (buffer.getNumChannels() < 2 || n <= 0)
@@ -271,6 +272,10 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     {
         const AllSlotLocks locks (slots);
+        // A load raises its request inside the swap, so one that landed since the block
+        // began is seen here, before any voice reads the new frames.
+        if (silenceVoicesRequested.exchange (false))
+            silenceAllVoices();
         prepareRenderConstants (macroX, xDestination, pitchFactor);
         startRender (busAInsert, busBInsert);
         const bool wideLanes = laneWidth == 8;

@@ -282,7 +282,17 @@ bool MorvexAudioProcessor::readStateArchive (juce::InputStream& source, bool inc
         }
     }
 
-    const int edit = soundsXml != nullptr ? juce::jlimit (0, numSounds - 1, integerAttribute (*soundsXml, "editSound", 0)) : 0;
+    if (soundsXml == nullptr)
+    {
+        // No Sounds in the archive: the restored parameters are Sound 0's, and the other
+        // Sounds become copies of it, as on a fresh instrument. The parameters stay as read.
+        editSound.exchange (0);
+        copySoundToAll();
+        soundsInitialised = true;
+        return true;
+    }
+
+    const int edit = juce::jlimit (0, numSounds - 1, integerAttribute (*soundsXml, "editSound", 0));
     editSound.exchange (edit);
     loadSoundIntoParameters (edit);
     return true;

@@ -2,6 +2,7 @@
 // silence rules, MIDI controllers, noise, chorus, the block LFOs and hostile values. Every
 // block runs under the allocation guard (QuandrelHarness::renderBlock).
 
+#include "LoadRace.h"
 #include "QuandrelHarness.h"
 
 #include <cmath>
@@ -387,4 +388,15 @@ TEST (QuandrelRender, BlocksOfAnySizeAndChannelCount)
 
     juce::AudioBuffer<float> empty (2, 0);
     EXPECT_NO_ALLOCATION (h.processor.processBlock (empty, midi));
+}
+
+TEST (QuandrelRender, ALoadRacedAgainstBlocksNeverPlaysOnTheOldVoices)
+{
+    for (int slot : { 0, 1 })
+    {
+        SCOPED_TRACE (slot);
+        QuandrelHarness h (48000.0, 32);
+        h.set ("oscMix", slot == 0 ? 0.0f : 1.0f);
+        testing_support::expectLoadsRacedAgainstBlocksSilenceTheOldVoices (h, slot, { 48, 52, 55, 60, 64 }, 300);
+    }
 }

@@ -150,6 +150,8 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
         slot.fullPath = fullPath;
         slot.fileName = name;
         std::swap (slot.fileData, bytes);
+        if (slot.swapSignal != nullptr)
+            slot.swapSignal->store (true);
     }
 
     // The previous frames and bytes are released here, outside the lock.

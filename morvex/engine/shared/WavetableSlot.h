@@ -8,6 +8,7 @@
 // one decoder; the owner decides what else a successful load means (e.g. silencing voices).
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct WavetableSlot
     juce::String fileName;
     juce::MemoryBlock fileData;
     juce::CriticalSection lock;
+    // Raised inside the lock by every successful swap (when set): an owner that holds the
+    // lock and finds it down knows that no new frames arrived since it last cleared it.
+    std::atomic<bool>* swapSignal = nullptr;
 };
 
 // Longest wavetable a load accepts, in samples of one channel. The length comes from the
