@@ -5,10 +5,12 @@
 #include "EvoCurveEditor.h"
 #include "QuandrelLookAndFeel.h"
 #include "TranswaveAudioProcessor.h"
+#include "TranswaveAudioProcessorEditor.h"
 #include "WavetableDisplay.h"
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -30,12 +32,28 @@ float firstVoicePhase (const TranswaveAudioProcessor& p)
 // The part of a widget's drawing that changes only with the key (size, state, texts): drawn
 // into an image kept with the widget, and copied while the key stays the same. The copy shows
 // what drawing gives, but for gradient colours looked up one step apart where the widget's
-// origin moves a coordinate's rounding.
+// origin moves a coordinate's rounding. An opaque widget in the Quandrel window draws the
+// window's background under it first, so the window need not paint behind it.
 struct LayerImage : juce::ReferenceCountedObject
 {
     juce::String key;
     juce::Image image;
 };
+
+TranswaveAudioProcessorEditor* windowBehind (juce::Component& widget)
+{
+    return widget.isOpaque() ? dynamic_cast<TranswaveAudioProcessorEditor*> (widget.getParentComponent()) : nullptr;
+}
+
+void drawWindowBehind (juce::Component& widget, juce::Graphics& g)
+{
+    if (auto* window = windowBehind (widget))
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (-widget.getPosition());
+        window->paint (g);
+    }
+}
 
 void drawCachedLayer (juce::Component& widget, juce::Graphics& g, const juce::String& key,
                       const std::function<void (juce::Graphics&)>& draw)
@@ -43,6 +61,7 @@ void drawCachedLayer (juce::Component& widget, juce::Graphics& g, const juce::St
     const int w = widget.getWidth(), h = widget.getHeight();
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || w <= 0 || h <= 0)
     {
+        drawWindowBehind (widget, g);
         draw (g);
         return;
     }
@@ -54,15 +73,26 @@ void drawCachedLayer (juce::Component& widget, juce::Graphics& g, const juce::St
         layer = new LayerImage();
         widget.getProperties().set (property, juce::var (layer));
     }
-    const auto fullKey = key + "|" + juce::String (w) + "x" + juce::String (h);
+    auto* window = windowBehind (widget);
+    auto fullKey = key + "|" + juce::String (w) + "x" + juce::String (h);
+    if (window != nullptr)
+        fullKey << "|" << widget.getX() << "," << widget.getY() << " in " << window->getWidth() << "x" << window->getHeight();
     if (layer->key != fullKey || ! layer->image.isValid())
     {
-        layer->image = juce::Image (juce::Image::ARGB, w, h, true);
+        // Over the window's background the layer covers every pixel: no alpha to blend.
+        layer->image = juce::Image (window != nullptr ? juce::Image::RGB : juce::Image::ARGB, w, h, true);
         juce::Graphics layerGraphics (layer->image);
+        drawWindowBehind (widget, layerGraphics);
         draw (layerGraphics);
         layer->key = fullKey;
     }
     g.drawImageAt (layer->image, 0, 0);
+}
+
+// The exact bits of the values, as a key: equal keys, equal values.
+juce::String bitsKey (const std::vector<float>& values)
+{
+    return juce::String::toHexString (values.data(), (int) (values.size() * sizeof (float)), 0);
 }
 
 void fillPanelBackground (juce::Graphics& g, float w, float h)
@@ -90,9 +120,23 @@ void paintQuandrelWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
         cycleSize = s.cycleSize;
     }
 
-    // Everything but the waveform.
+    // The frame at the scan position, one read per pixel column.
+    const int columns = (int) w;
+    std::vector<float> samples;
+    if (! d.hover && loaded && frameCount > 0 && columns >= 2)
+    {
+        const float framePosition = (float) (frameCount - 1) * d.getFramePosition();
+        const double lastColumn = (double) (columns - 1);
+        samples.resize ((size_t) columns);
+        for (int x = 0; x < columns; ++x)
+        {
+            const juce::ScopedLock sl (s.lock);
+            samples[(size_t) x] = readFrameSample (s, framePosition, (double) x / lastColumn, false, 0.0f);
+        }
+    }
+
     const auto key = juce::String (active ? "A" : "a") + (d.hover ? "H" : "h") + (loaded ? "L" : "l") + d.title + "|"
-                     + name + "|" + juce::String (frameCount) + "|" + juce::String (cycleSize);
+                     + name + "|" + juce::String (frameCount) + "|" + juce::String (cycleSize) + "|" + bitsKey (samples);
     drawCachedLayer (d, g, key, [&] (juce::Graphics& lg)
     {
         fillPanelBackground (lg, w, h);
@@ -139,35 +183,25 @@ void paintQuandrelWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
         lg.drawText (juce::String (frameCount) + " fr  " + juce::String (cycleSize) + " smp",
                      juce::Rectangle<int> (4, 5, juce::roundToInt (juce::jmax (0.0f, w - 8.0f)), 14),
                      juce::Justification::topRight, true);
-    });
 
-    const int columns = (int) w;
-    if (d.hover || ! loaded || frameCount <= 0 || columns < 2)
-        return;
-
-    const float framePosition = (float) (frameCount - 1) * d.getFramePosition();
-    const double lastColumn = (double) (columns - 1);
-    juce::Path wave;
-    wave.preallocateSpace (3 * columns + 3);
-    for (int x = 0; x < columns; ++x)
-    {
-        float v;
+        if (samples.empty())
+            return;
+        juce::Path wave;
+        wave.preallocateSpace (3 * columns + 3);
+        for (int x = 0; x < columns; ++x)
         {
-            const juce::ScopedLock sl (s.lock);
-            v = readFrameSample (s, framePosition, (double) x / lastColumn, false, 0.0f);
+            const juce::Point<float> point ((float) x, h / 2.0f - 0.38f * h * samples[(size_t) x]);
+            if (x == 0)
+                wave.startNewSubPath (point);
+            else
+                wave.lineTo (point);
         }
-        const juce::Point<float> point ((float) x, h / 2.0f - 0.38f * h * v);
-        if (x == 0)
-            wave.startNewSubPath (point);
+        if (active)
+            lg.setGradientFill (juce::ColourGradient (pink, 0.0f, 0.0f, cyan, w, h, false));
         else
-            wave.lineTo (point);
-    }
-
-    if (active)
-        g.setGradientFill (juce::ColourGradient (pink, 0.0f, 0.0f, cyan, w, h, false));
-    else
-        g.setColour (juce::Colour (0xff6040a0).withAlpha (0.6f));
-    g.strokePath (wave, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            lg.setColour (juce::Colour (0xff6040a0).withAlpha (0.6f));
+        lg.strokePath (wave, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    });
 }
 
 void paintQuandrelCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
@@ -182,8 +216,15 @@ void paintQuandrelCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
     const auto left = (float) Editor::plotMargin;
     const auto top = (float) Editor::plotTop;
 
-    // Background, border, title and grid.
-    drawCachedLayer (e, g, e.title, [&] (juce::Graphics& lg)
+    const bool plotted = plotWidth > 0 && plotHeight > 0;
+    const bool stepped = plotted && e.isStepped();
+    std::vector<float> points;
+    for (int i = 0; plotted && i < Editor::numPoints; ++i)
+        points.push_back (e.pointValue (i));
+
+    // Everything but the playhead and the axis labels over it.
+    const auto key = e.title + (stepped ? "|S|" : "|s|") + juce::String (e.draggedPoint) + "|" + bitsKey (points);
+    drawCachedLayer (e, g, key, [&] (juce::Graphics& lg)
     {
         fillPanelBackground (lg, w, h);
 
@@ -202,32 +243,33 @@ void paintQuandrelCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
         if (plotHeight > 0)
             for (int i : { 0, 8, 16, 24 })
                 lg.fillRect ((int) e.xForPoint (i), Editor::plotTop, 1, plotHeight);
-    });
 
-    if (plotWidth > 0 && plotHeight > 0)
-    {
-        const bool stepped = e.isStepped();
+        if (! plotted)
+            return;
 
-        g.setGradientFill (juce::ColourGradient (pink.withAlpha (0.18f), 0.0f, top, cyan.withAlpha (0.04f), 0.0f, bottom, false));
-        g.fillPath (e.curvePath (stepped, true));
+        lg.setGradientFill (juce::ColourGradient (pink.withAlpha (0.18f), 0.0f, top, cyan.withAlpha (0.04f), 0.0f, bottom, false));
+        lg.fillPath (e.curvePath (stepped, true));
 
-        g.setGradientFill (juce::ColourGradient (pink, left, top, cyan, left + (float) plotWidth, top, false));
-        g.strokePath (e.curvePath (stepped, false),
-                      juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        lg.setGradientFill (juce::ColourGradient (pink, left, top, cyan, left + (float) plotWidth, top, false));
+        lg.strokePath (e.curvePath (stepped, false),
+                       juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
         for (int i = 0; i < Editor::numPoints; ++i)
         {
             const float x = e.xForPoint (i);
-            const float y = e.yForValue (e.pointValue (i));
-            g.setColour (i == e.draggedPoint ? pink : juce::Colours::white.withAlpha (0.55f));
-            g.fillEllipse (x - 3.5f, y - 3.5f, 7.0f, 7.0f);
+            const float y = e.yForValue (points[(size_t) i]);
+            lg.setColour (i == e.draggedPoint ? pink : juce::Colours::white.withAlpha (0.55f));
+            lg.fillEllipse (x - 3.5f, y - 3.5f, 7.0f, 7.0f);
             if (i == e.draggedPoint)
             {
-                g.setColour (pink.withAlpha (0.6f));
-                g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
+                lg.setColour (pink.withAlpha (0.6f));
+                lg.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
             }
         }
+    });
 
+    if (plotted)
+    {
         const float phase = firstVoicePhase (p);
         const float px = left + (float) plotWidth * phase;
         const float py = e.yForValue (p.evoCurveValue (phase, e.oscillator == 1));

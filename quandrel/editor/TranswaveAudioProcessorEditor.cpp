@@ -300,10 +300,13 @@ TranswaveAudioProcessorEditor::TranswaveAudioProcessorEditor (TranswaveAudioProc
     smoothAttachmentA = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.apvts, "wtSmooth", smoothSliderA);
     smoothAttachmentB = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (p.apvts, "wtSmoothB", smoothSliderB);
 
-    addAndMakeVisible (evoEditorA);
-    addAndMakeVisible (evoEditorB);
-    addAndMakeVisible (waveDisplayA);
-    addAndMakeVisible (waveDisplayB);
+    // The displays draw the window's background under their rounded corners themselves.
+    for (juce::Component* display : { (juce::Component*) &evoEditorA, (juce::Component*) &evoEditorB,
+                                      (juce::Component*) &waveDisplayA, (juce::Component*) &waveDisplayB })
+    {
+        display->setOpaque (true);
+        addAndMakeVisible (display);
+    }
 
     waveDisplayA.frameSizeProvider = [this] { return cycleFieldValue (0); };
     waveDisplayB.frameSizeProvider = [this] { return cycleFieldValue (1); };

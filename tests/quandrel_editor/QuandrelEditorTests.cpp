@@ -422,6 +422,10 @@ TEST_F (QuandrelEditorTest, PaintsItsBackgroundBarsScanLinesAndSectionsAtDesignP
     const float t = (288.5f * dw + 70.5f * dh) / (dw * dw + dh * dh);
     const auto display = juce::Colour (0xff0d0520).interpolatedWith (juce::Colour (0xff051030), t);
     EXPECT_TRUE (colourNear (image.getPixelAt (12 + 288, 710 + 70), display.getARGB(), 3));
+    // Outside its rounded corner the window's background shows, drawn by the display itself.
+    EXPECT_TRUE (editor->waveDisplayA.isOpaque());
+    EXPECT_TRUE (colourNear (image.getPixelAt (12, 710), backgroundAt (12, 710, W, H).getARGB(), 3));
+    EXPECT_TRUE (colourNear (image.getPixelAt (866, 52), backgroundAt (866, 52, W, H).getARGB(), 3));
 
     // The title's pink-to-cyan text lies in the title zone, starting at its left edge.
     const auto title = inkBounds (image.getClippedImage ({ 0, 4, 200, 40 }), [] (juce::Colour c)
