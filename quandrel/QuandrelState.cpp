@@ -36,30 +36,23 @@ bool isRegularFile (const juce::File& file)
     return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
 }
 
-// What the archive keeps of one slot.
+// What the archive keeps of one slot; the bytes are the slot's own, shared.
 struct SlotArchiveCopy
 {
     bool loaded = false;
     juce::String fileName;
     int cycleSize = defaultCycleSize;
-    juce::MemoryBlock bytes;
+    WavetableFileBytes bytes;
 };
 
-// The one place that reads a slot's file bytes, inside the slot's lock.
+// The one place that takes a slot's file bytes: a reference, inside the slot's lock; they are
+// read after it is released.
 SlotArchiveCopy copyForArchive (WavetableSlot& slot, int index)
 {
-    SlotArchiveCopy copy;
-    {
-        const juce::ScopedLock sl (slot.lock);
-        if (! slot.loaded)
-            return copy;
-        copy.loaded = true;
-        copy.fileName = slot.fileName;
-        copy.cycleSize = slot.cycleSize;
-        copy.bytes = slot.fileData;
-    }
-    copy.fileName = archiveFileName (copy.fileName, fallbackNames[index]);
-    return copy;
+    const auto record = takeSlotRecord (slot);
+    if (! record.loaded)
+        return {};
+    return { true, archiveFileName (record.fileName, fallbackNames[index]), record.cycleSize, record.bytes };
 }
 } // namespace
 
@@ -102,9 +95,10 @@ void TranswaveAudioProcessor::writeStateArchive (juce::MemoryBlock& dest, bool h
                       9, stateEntryName, now);
     for (int n = 0; n < numSlots; ++n)
     {
-        auto& copy = copies[(size_t) n];
+        // The builder's streams read the copies' bytes until the archive is written.
+        const auto& copy = copies[(size_t) n];
         if (copy.loaded && ! copy.bytes.isEmpty())
-            builder.addEntry (new juce::MemoryInputStream (std::move (copy.bytes)), 9,
+            builder.addEntry (new juce::MemoryInputStream (copy.bytes.getData(), copy.bytes.getSize(), false), 9,
                               entryPrefixes[n] + copy.fileName, now);
     }
 

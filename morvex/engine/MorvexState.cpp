@@ -181,32 +181,22 @@ void MorvexAudioProcessor::writeStateArchive (juce::MemoryBlock& dest, bool incl
 
     const auto now = juce::Time::getCurrentTime();
     juce::ZipFile::Builder builder;
+    // The builder's streams read these until the archive is written.
+    std::array<WavetableFileBytes, numSlots> slotBytes;
 
     for (int n = 0; n < numSlots; ++n)
     {
-        bool loaded = false;
-        juce::String name;
-        int cycle = 0;
-        juce::MemoryBlock bytes;
-        {
-            auto& slot = slots[(size_t) n];
-            const juce::ScopedLock sl (slot.lock);
-            loaded = slot.loaded;
-            if (loaded)
-            {
-                name = slot.fileName;
-                cycle = slot.cycleSize;
-                bytes = slot.fileData;
-            }
-        }
-        if (! loaded)
+        const auto taken = takeSlotRecord (slots[(size_t) n]);
+        if (! taken.loaded)
             continue;
 
-        name = slotArchiveName (name, n);
+        const auto name = slotArchiveName (taken.fileName, n);
         root.setAttribute ("slotFile" + juce::String (n), name);
-        root.setAttribute ("slotCycle" + juce::String (n), cycle);
+        root.setAttribute ("slotCycle" + juce::String (n), taken.cycleSize);
+        slotBytes[(size_t) n] = taken.bytes;
+        const auto& bytes = slotBytes[(size_t) n];
         if (! bytes.isEmpty())
-            builder.addEntry (new juce::MemoryInputStream (std::move (bytes)), 9,
+            builder.addEntry (new juce::MemoryInputStream (bytes.getData(), bytes.getSize(), false), 9,
                               "S" + juce::String (n) + "/" + name, now);
     }
 

@@ -16,7 +16,7 @@ struct SlotCopy
     bool loaded = false;
     juce::String fileName, displayName;
     int cycleSize = 0, frameCount = 0;
-    juce::MemoryBlock fileData;
+    WavetableFileBytes fileData;
     bool operator== (const SlotCopy& o) const
     {
         return loaded == o.loaded && fileName == o.fileName && displayName == o.displayName
