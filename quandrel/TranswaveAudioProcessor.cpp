@@ -151,11 +151,6 @@ void TranswaveAudioProcessor::silenceAllVoices()
     }
 }
 
-juce::AudioProcessorEditor* TranswaveAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 //==============================================================================
 int TranswaveAudioProcessor::getCycleSize (int slot) const
 {

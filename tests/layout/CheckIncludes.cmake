@@ -1,5 +1,5 @@
-# Fails when a file includes a header it must not see: Quandrel's code, the shared pieces and
-# the shared widgets
+# Fails when a file includes a header it must not see: Quandrel's code (its engine in quandrel/
+# and its window in quandrel/editor/), the shared pieces and the shared widgets
 # include no Morvex processor header (morvex/engine/*.h) and nothing of the Morvex window
 # (morvex/editor/*.h); the effects include no processor header either.
 # Run as: cmake -DSOURCE_DIR=<repository> -P CheckIncludes.cmake
@@ -47,4 +47,4 @@ if(failures)
     string(REPLACE ";" "\n  " text "${failures}")
     message(FATAL_ERROR "Forbidden includes:\n  ${text}")
 endif()
-message(STATUS "Quandrel, the shared pieces and the effects include no Morvex processor header")
+message(STATUS "Quandrel, its window, the shared pieces and the effects include no Morvex processor header")
