@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through CTest, then the
-# state-archive and wavetable-decode fuzzers for a bounded time. Tests that need a display
-# run under xvfb-run. MORVEX_FUZZ_SECONDS sets each fuzzer's time (default 60; 0 skips them).
+# Installs what is missing, builds everything and runs every test through CTest, then every
+# fuzz target at the same time for a bounded time, each from its kept corpus. Tests that need a
+# display run under xvfb-run. MORVEX_FUZZ_SECONDS sets the fuzzing time (default 60; 0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")"
 

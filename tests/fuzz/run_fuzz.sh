@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Usage: tests/fuzz/run_fuzz.sh [SECONDS [JOBS]]
-# Builds the fuzz targets with clang in build-fuzz and fuzzes all of them at the same time for
-# SECONDS (default 60). JOBS fuzzing processes in all (default: one per target) are shared out
-# among the targets; a target with more than one runs in libFuzzer's fork mode.
+# Usage: tests/fuzz/run_fuzz.sh [SECONDS [JOBS [TARGET...]]]
+# Builds the fuzz targets with clang in build-fuzz and fuzzes all of them (or the TARGETs named)
+# at the same time for SECONDS (default 60). JOBS fuzzing processes in all (default: one per
+# target) are shared out among the targets; a target with more than one runs in libFuzzer's
+# fork mode.
 # Each target starts from its kept corpus in tests/fuzz/corpus/<folder>, copied into
 # build-fuzz/fuzz/<folder>/corpus (which also keeps what earlier runs found; the repository is
 # never written), and from seeds the binary writes itself. Its log and any failing input
@@ -13,6 +14,8 @@ set -euo pipefail
 
 seconds="${1:-60}"
 jobs="${2:-0}"
+shift $(( $# < 2 ? $# : 2 ))
+wanted=("$@")
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="$root/build-fuzz"
@@ -34,6 +37,9 @@ defined="$(cmake --build "$build" --target help)"
 selected=()
 for entry in "${targets[@]}"; do
     read -r name _ <<<"$entry"
+    if [ "${#wanted[@]}" -gt 0 ] && ! printf '%s\n' "${wanted[@]}" | grep -qx "$name"; then
+        continue
+    fi
     if grep -q "^$name:" <<<"$defined"; then
         selected+=("$entry")
     else
