@@ -133,9 +133,7 @@ struct Baseline
         p.presetFolder = snapshot->folders[1];
         p.presetName = snapshot->folders[2];
         for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
-            if (auto& slot = p.getSlot (n); slot.loaded != slots[(size_t) n].loaded || slot.fileData != slots[(size_t) n].fileData
-                                             || slot.cycleSize != slots[(size_t) n].cycleSize)
-                copySlot (slots[(size_t) n], slot);
+            copySlot (slots[(size_t) n], p.getSlot (n));
 
         check (Snapshot (p) == *snapshot, "the processor did not return to the baseline");
     }

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Usage: tests/fuzz/run_fuzz.sh [SECONDS [JOBS [TARGET...]]]
-# Builds the fuzz targets with clang in build-fuzz and fuzzes all of them (or the TARGETs named)
-# at the same time for SECONDS (default 60). JOBS fuzzing processes in all (default: one per
-# target) are shared out among the targets; a target with more than one runs in libFuzzer's
-# fork mode.
+# Builds the fuzz targets with clang in build-fuzz (MORVEX_FUZZ_BUILD names another folder)
+# and fuzzes all of them (or the TARGETs named) at the same time for SECONDS (default 60).
+# JOBS fuzzing processes in all (default: one per target) are shared out among the targets;
+# a target with more than one runs in libFuzzer's fork mode.
 # Each target starts from its kept corpus in tests/fuzz/corpus/<folder>, copied into
-# build-fuzz/fuzz/<folder>/corpus (which also keeps what earlier runs found; the repository is
+# <build>/fuzz/<folder>/corpus (which also keeps what earlier runs found; the repository is
 # never written), and from seeds the binary writes itself. Its log and any failing input
-# (artifacts/) stay in build-fuzz/fuzz/<folder>.
+# (artifacts/) stay in <build>/fuzz/<folder>.
 # Exits non-zero when the build fails or a fuzzer finds a crash, a leak, a timeout or a
 # broken invariant.
 set -euo pipefail
@@ -18,7 +18,7 @@ shift $(( $# < 2 ? $# : 2 ))
 wanted=("$@")
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-build="$root/build-fuzz"
+build="${MORVEX_FUZZ_BUILD:-$root/build-fuzz}"
 
 # The targets: binary, corpus folder, dictionary in tests/fuzz ("-" for none).
 # A target listed here that the build does not define is skipped.
