@@ -1,4 +1,5 @@
-# The JUCE modules, compiled once into one static library that every target links.
+# The JUCE modules, compiled once into one static library that every target links. VST3
+# hosting is on so that tests can load the built Quandrel module as a host does.
 # The plug-in client (standalone and VST3 wrappers) is compiled per deliverable by
 # juce_add_plugin, because it depends on each product's plug-in definitions.
 
@@ -35,10 +36,15 @@ target_compile_definitions(morvex_juce
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_PLUGINHOST_VST3=1
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # The modules are compiled once for every product, so the JACK client takes the
+        # running application's name ("Morvex", "Quandrel") when it opens; without an
+        # application (a plug-in in a host, a test) it keeps the framework's fallback.
+        "JUCE_JACK_CLIENT_NAME=(juce::JUCEApplicationBase::getInstance() != nullptr ? juce::JUCEApplicationBase::getInstance()->getApplicationName().toRawUTF8() : \"JUCEJack\")")
 
 # Consumers see the same module headers and the same module settings.
 target_include_directories(morvex_juce INTERFACE

@@ -386,6 +386,9 @@ void TranswaveAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     {
         const BothSlotLocks locks (slots);
+        // A load that landed since the block began raised its request inside the swap.
+        if (silenceVoicesRequested.exchange (false))
+            silenceAllVoices();
         prepareSlotValues();
 
         for (int i = 0; i < n; ++i)
@@ -430,11 +433,11 @@ void TranswaveAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
 
     reverb.processStereo (out0, out1, n);
 
-    // The chorus and the reverb's dry path can lift a loud signal past full scale; never hand
-    // more than that (or anything non-finite) to the host.
+    // Never hand the host anything non-finite. Samples past full scale go out as they are:
+    // the host's gain staging deals with them.
     for (int i = 0; i < n; ++i)
     {
-        out0[i] = juce::jlimit (-1.0f, 1.0f, finiteOrZero (out0[i]));
-        out1[i] = juce::jlimit (-1.0f, 1.0f, finiteOrZero (out1[i]));
+        out0[i] = finiteOrZero (out0[i]);
+        out1[i] = finiteOrZero (out1[i]);
     }
 }

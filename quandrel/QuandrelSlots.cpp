@@ -2,30 +2,24 @@
 #include "SlotBank.h"
 
 // The processor's two wavetable slots: loaders and locked accessors over the shared slot
-// functions. A successful load only raises silenceVoicesRequested; the block silences the
-// voices, so the voice records stay the audio thread's alone.
+// functions. A successful load raises silenceVoicesRequested inside the swap (the slots'
+// swapSignal); the block silences the voices, so the voice records stay the audio thread's
+// alone.
 
 void TranswaveAudioProcessor::loadSlotFromFile (const juce::File& file, int cycleSize, int slot)
 {
-    if (slotbank::loadFile (slots, slot, file, cycleSize))
-        silenceVoicesRequested.exchange (true);
+    slotbank::loadFile (slots, slot, file, cycleSize);
 }
 
 bool TranswaveAudioProcessor::loadSlotFromMemory (const juce::MemoryBlock& bytes, const juce::String& name, int cycleSize, int slot)
 {
-    if (! slotbank::loadMemory (slots, slot, bytes, name, cycleSize))
-        return false;
-    silenceVoicesRequested.exchange (true);
-    return true;
+    return slotbank::loadMemory (slots, slot, bytes, name, cycleSize);
 }
 
 bool TranswaveAudioProcessor::decodeWavetable (std::unique_ptr<juce::AudioFormatReader> reader, juce::MemoryBlock bytes,
                              const juce::String& fileName, const juce::String& fullPath, int cycleSize, int slot)
 {
-    if (! slotbank::decode (slots, slot, std::move (reader), std::move (bytes), fileName, fullPath, cycleSize))
-        return false;
-    silenceVoicesRequested.exchange (true);
-    return true;
+    return slotbank::decode (slots, slot, std::move (reader), std::move (bytes), fileName, fullPath, cycleSize);
 }
 
 float TranswaveAudioProcessor::readSlotSample (int slot, float framePosition, double phase)

@@ -49,6 +49,8 @@ TranswaveAudioProcessor::TranswaveAudioProcessor()
       apvts (*this, nullptr, "Parameters", createParameterLayout())
 {
     activeSlot.store (0);
+    for (auto& slot : slots)
+        slot.swapSignal = &silenceVoicesRequested;
     firstVoiceEvoPhase.store (0.0f);
 
     for (int i = 0; i < numEvoPoints; ++i)
@@ -153,15 +155,6 @@ juce::AudioProcessorEditor* TranswaveAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
-
-// The state archive is not written yet: a host saves an empty state and a restore changes
-// nothing, so parameters and wavetables are not kept between sessions.
-void TranswaveAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    destData.reset();
-}
-
-void TranswaveAudioProcessor::setStateInformation (const void*, int) {}
 
 //==============================================================================
 int TranswaveAudioProcessor::getCycleSize (int slot) const

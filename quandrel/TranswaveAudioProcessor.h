@@ -75,7 +75,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one factory program; hosts and validators expect a program to have a name.
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -104,6 +105,25 @@ public:
     int getSlotCycleSize (int slot);
     int getSlotFrameCount (int slot);
     bool isSlotLoaded (int slot);
+
+    // State archive and preset files (message thread). A preset leaves the folders and the
+    // preset name alone; loadPresetFile is true when the document was accepted.
+    bool loadPresetFile (const juce::File& file);
+    // setStateInformation's restore: true when the blob was taken as an archive or as an
+    // older binary-XML state; anything else changes nothing.
+    bool restoreHostState (const void* data, size_t size);
+    bool savePresetFile (const juce::File& file);
+    // Writes the archive into dest (replacing its content); the host state also carries the
+    // folders and the preset name.
+    void writeStateArchive (juce::MemoryBlock& dest, bool hostState);
+    // The root of "state.xml" with its first five attributes and the parameter state.
+    static std::unique_ptr<juce::XmlElement> createStateXml (const juce::ValueTree& parameterState, int activeSlot,
+                                                             const juce::String& fileNameA, int cycleSizeA,
+                                                             const juce::String& fileNameB, int cycleSizeB);
+    // presetFolder when it names an existing folder, else the default preset folder.
+    juce::File getPresetFolder() const;
+    // Documents/"Quandrel Presets" when it exists, else Documents (empty when there is none).
+    static juce::File getDefaultPresetFolder();
 
     // Cycle sizes, window size and folders (message thread)
     int getCycleSize (int slot) const;
@@ -187,8 +207,10 @@ public:
     // The instrument's own generator for frame jumps and the noise source.
     RandomGenerator randomGenerator;
 
-    // Set by a successful wavetable load on the message thread; the next block silences
-    // every voice before its MIDI, so only the audio thread writes voice records.
+    // Raised by a successful wavetable load inside the slot's lock (the slots' swapSignal).
+    // Each block acts on it before its MIDI and again once it holds the slot locks, so no
+    // voice that began before the swap reads the new frames; only the audio thread writes
+    // voice records.
     std::atomic<bool> silenceVoicesRequested { false };
 
     // A parameter's current value; fallback when the parameter is missing or its value is
@@ -250,6 +272,13 @@ private:
         float keyTerm = 0.0f;
         float filterVelocityFactor = 1.0f;
     };
+
+    // Restoring: the steps every accepted document takes, then the wavetables from the
+    // archive's entries or from the older formats' paths.
+    void restoreDocument (const juce::XmlElement& root, bool hostState);
+    bool restoreArchive (juce::ZipFile& zip, bool hostState);
+    bool restoreBinaryXml (const void* data, size_t size);
+    void restoreSlotsFromPaths (const juce::XmlElement& root);
 
     void handleMidi (const juce::MidiBuffer& midi);
     void handleNoteOn (int note, int velocity);

@@ -37,6 +37,8 @@ MorvexAudioProcessor::MorvexAudioProcessor()
       apvts (*this, nullptr, "Parameters", createParameterLayout())
 {
     laneWidth = laneWidthRuns (8) ? 8 : 4;
+    for (auto& slot : slots)
+        slot.swapSignal = &silenceVoicesRequested;
     for (auto& v : framePositionDisplay) v.store (0.0f);
     for (auto& v : evoPhaseDisplay) v.store (0.0f);
 
@@ -53,28 +55,28 @@ MorvexAudioProcessor::MorvexAudioProcessor()
     for (int k = 0; k < 4; ++k)
     {
         const juce::String n (k);
-        soundOnValues[(size_t) k] = apvts.getRawParameterValue ("soundOn" + n);
-        soundLowValues[(size_t) k] = apvts.getRawParameterValue ("soundLow" + n);
-        soundHighValues[(size_t) k] = apvts.getRawParameterValue ("soundHigh" + n);
-        soundGainValues[(size_t) k] = apvts.getRawParameterValue ("soundGain" + n);
+        soundOnValues[(size_t) k] = GuardedValue (apvts, "soundOn" + n);
+        soundLowValues[(size_t) k] = GuardedValue (apvts, "soundLow" + n);
+        soundHighValues[(size_t) k] = GuardedValue (apvts, "soundHigh" + n);
+        soundGainValues[(size_t) k] = GuardedValue (apvts, "soundGain" + n);
     }
 
-    fxAlgoValue = apvts.getRawParameterValue ("fxAlgo");
-    fxVariationValue = apvts.getRawParameterValue ("fxVariation");
-    fxMixValue = apvts.getRawParameterValue ("fxMix");
-    revVariationValue = apvts.getRawParameterValue ("revVariation");
-    revAmountValue = apvts.getRawParameterValue ("revAmount");
+    fxAlgoValue = GuardedValue (apvts, "fxAlgo");
+    fxVariationValue = GuardedValue (apvts, "fxVariation");
+    fxMixValue = GuardedValue (apvts, "fxMix");
+    revVariationValue = GuardedValue (apvts, "revVariation");
+    revAmountValue = GuardedValue (apvts, "revAmount");
     for (int k = 0; k < 4; ++k)
-        fxBusAValues[(size_t) k] = apvts.getRawParameterValue ("fxBusA" + juce::String (k));
+        fxBusAValues[(size_t) k] = GuardedValue (apvts, "fxBusA" + juce::String (k));
     for (int k = 0; k < 4; ++k)
-        fxBusBValues[(size_t) k] = apvts.getRawParameterValue ("fxBusB" + juce::String (k));
+        fxBusBValues[(size_t) k] = GuardedValue (apvts, "fxBusB" + juce::String (k));
 
-    bendRangeValue = apvts.getRawParameterValue ("bendRange");
-    arpKeyboardValue = apvts.getRawParameterValue ("arpKeyboard");
+    bendRangeValue = GuardedValue (apvts, "bendRange");
+    arpKeyboardValue = GuardedValue (apvts, "arpKeyboard");
     lfoSyncValue = apvts.getRawParameterValue ("lfoSync");
     noiseRateValue = apvts.getRawParameterValue ("noiseRate");
     noiseSyncValue = apvts.getRawParameterValue ("noiseSync");
-    velCurveValue = apvts.getRawParameterValue ("velCurve");
+    velCurveValue = GuardedValue (apvts, "velCurve");
     waveModSrcAValue = apvts.getRawParameterValue ("waveModSrcA");
     waveModSrcBValue = apvts.getRawParameterValue ("waveModSrcB");
     pitchModSrcAValue = apvts.getRawParameterValue ("pitchModSrcA");
@@ -89,12 +91,16 @@ MorvexAudioProcessor::MorvexAudioProcessor()
     oscBOnValue = apvts.getRawParameterValue ("oscBOn");
 
     for (int i = 0; i < numMainParams; ++i)
+    {
         mainValues[(size_t) i] = apvts.getRawParameterValue (mainParamIds[i]);
+        mainRanges[(size_t) i] = parameterRange (apvts, mainParamIds[i]);
+    }
 
     for (int i = 0; i < morvex::numSoundValues; ++i)
     {
         soundValuePointers[(size_t) i] = apvts.getRawParameterValue (morvex::soundValueIds[i]);
         soundParameters[(size_t) i] = apvts.getParameter (morvex::soundValueIds[i]);
+        soundRanges[(size_t) i] = parameterRange (apvts, morvex::soundValueIds[i]);
     }
 
     voiceLfoPhases.fill (0.0);

@@ -11,6 +11,7 @@
 #include "HallReverb.h"
 #include "LayerVoice.h"
 #include "Modulation.h"
+#include "ParameterGuard.h"
 #include "RenderConstants.h"
 #include "SoundParams.h"
 #include "VoiceFilterLanes.h"
@@ -114,6 +115,9 @@ public:
     // Notes
     void handleNoteOn (int note, float velocity);
     void handleNoteOff (int note);
+    // Releases the notes whose note-offs Finish mode ignored, once the mode is no longer Finish.
+    void releaseIgnoredNoteOffs();
+    bool envModeIsFinish() const;
 
     // One sample of one voice; the block holds every slot lock and has prepared the
     // render constants of the block (prepareRenderConstants) and the voices' filter lanes
@@ -161,7 +165,7 @@ public:
     juce::CriticalSection soundsLock;
     std::array<SoundParams, morvex::numSounds> audioSounds;
 
-    std::array<std::atomic<float>*, 4> soundOnValues {}, soundLowValues {}, soundHighValues {}, soundGainValues {};
+    std::array<GuardedValue, 4> soundOnValues {}, soundLowValues {}, soundHighValues {}, soundGainValues {};
     std::array<BlockCoefficients, morvex::numSounds> soundCoefficients;
 
     // Atomic so the block and a Sound swap agree on which Sound is edited.
@@ -176,12 +180,8 @@ public:
     FourPoleFilter noiseFilter;
     EffectsUnit effects;
 
-    std::atomic<float>* fxAlgoValue = nullptr;
-    std::atomic<float>* fxVariationValue = nullptr;
-    std::atomic<float>* fxMixValue = nullptr;
-    std::atomic<float>* revVariationValue = nullptr;
-    std::atomic<float>* revAmountValue = nullptr;
-    std::array<std::atomic<float>*, 4> fxBusAValues {}, fxBusBValues {};
+    GuardedValue fxAlgoValue, fxVariationValue, fxMixValue, revVariationValue, revAmountValue;
+    std::array<GuardedValue, 4> fxBusAValues {}, fxBusBValues {};
 
     int lastRevVariation = -1;
     std::atomic<float> pitchBend { 0.0f };
@@ -196,12 +196,10 @@ public:
     std::atomic<float> sys2Controller { 0.0f };
     std::atomic<float> patchSelect { 0.0f };
 
-    std::atomic<float>* bendRangeValue = nullptr;
-    std::atomic<float>* arpKeyboardValue = nullptr;
+    GuardedValue bendRangeValue, arpKeyboardValue, velCurveValue;
     std::atomic<float>* lfoSyncValue = nullptr;
     std::atomic<float>* noiseRateValue = nullptr;
     std::atomic<float>* noiseSyncValue = nullptr;
-    std::atomic<float>* velCurveValue = nullptr;
     std::atomic<float>* waveModSrcAValue = nullptr;
     std::atomic<float>* waveModSrcBValue = nullptr;
     std::atomic<float>* pitchModSrcAValue = nullptr;
@@ -239,10 +237,16 @@ public:
     };
     static const char* const mainParamIds[numMainParams];
     std::array<std::atomic<float>*, numMainParams> mainValues {};
+    std::array<ValueRange, numMainParams> mainRanges {};
 
     // Per-Sound value pointers in the index order of SoundParams::values.
     std::array<std::atomic<float>*, morvex::numSoundValues> soundValuePointers {};
     std::array<juce::RangedAudioParameter*, morvex::numSoundValues> soundParameters {};
+    std::array<ValueRange, morvex::numSoundValues> soundRanges {};
+    // Every value and curve point of the Sounds inside its parameter's range, NaN and the
+    // infinities at the record's construction value (the curves' at their defaults). The
+    // audio thread's copy goes through it whenever it is refreshed.
+    void guardSounds (std::array<SoundParams, morvex::numSounds>& target) const noexcept;
     std::array<juce::RangedAudioParameter*, numEvoPoints> evoPointParametersA {}, evoPointParametersB {};
 
     // Arpeggiator
@@ -263,16 +267,19 @@ public:
 
     juce::String sampleFolder, presetFolder, presetName;
 
-    // Set by a successful wavetable load on the message thread; the next block silences
-    // every voice before its MIDI, so only the audio thread writes voice records.
+    // Raised by a successful wavetable load inside the slot's lock (the slots' swapSignal).
+    // Each block acts on it before its MIDI and again once it holds the slot locks, so no
+    // voice that began before the swap reads the new frames; only the audio thread writes
+    // voice records.
     std::atomic<bool> silenceVoicesRequested { false };
 
-    // Reads a raw value pointer, or the fallback when the parameter does not exist.
-    static float readValue (const std::atomic<float>* p, float fallback = 0.0f)
+    // A main value inside its parameter's range (NaN and the infinities read as the fallback),
+    // or the fallback when the parameter does not exist.
+    float mainValue (MainParam p, float fallback = 0.0f) const
     {
-        return p != nullptr ? p->load (std::memory_order_relaxed) : fallback;
+        const auto* v = mainValues[(size_t) p];
+        return v != nullptr ? guardValue (v->load (std::memory_order_relaxed), mainRanges[(size_t) p], fallback) : fallback;
     }
-    float mainValue (MainParam p, float fallback = 0.0f) const { return readValue (mainValues[(size_t) p], fallback); }
 
 private:
     void silenceAllVoices();

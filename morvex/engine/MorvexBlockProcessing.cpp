@@ -54,7 +54,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         silenceAllVoices();
 
     const bool arpOn = mainValue (pArpOn) > 0.5f;
-    const int velCurve = velCurveValue != nullptr ? (int) velCurveValue->load() : 1;
+    const int velCurve = (int) velCurveValue.read (1.0f);
 
     for (const auto metadata : midi)
     {
@@ -64,7 +64,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
         const int status = data[0] & 0xF0;
         const int d1 = metadata.numBytes > 1 ? data[1] : 0;
         const int d2 = metadata.numBytes > 2 ? data[2] : 0;
-        const bool arpTakesKeys = arpOn && (arpKeyboardValue == nullptr || arpKeyboardValue->load() > 0.5f);
+        const bool arpTakesKeys = arpOn && arpKeyboardValue.read (1.0f) > 0.5f;
 
         if (status == 0x90 && d2 > 0)
         {
@@ -126,6 +126,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     }
 
     runArpeggiatorClock (arpOn, n);
+    releaseIgnoredNoteOffs();
 
     // A block without samples (a host flushing events) still takes its MIDI, but renders nothing.
     if (buffer.getNumChannels() < 2 || n <= 0)
@@ -156,12 +157,12 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const float macroM = mainValue (pMorvM);
     const float macroX = mainValue (pMorvX);
     const int xDestination = (int) mainValue (pMorvXDest);
-    const int fxAlgorithm = EffectsUnit::algorithmFor (readValue (fxAlgoValue, 0.0f));
-    const float variation = readValue (fxVariationValue, 0.35f);
-    float insertMix = readValue (fxMixValue, 0.35f);
-    float reverbAmount = juce::jlimit (0.0f, 1.0f, readValue (revAmountValue, 0.25f));
-    const int reverbVariation = (int) readValue (revVariationValue, 3.0f);
-    const float bendRange = readValue (bendRangeValue, 2.0f);
+    const int fxAlgorithm = EffectsUnit::algorithmFor (fxAlgoValue.read (0.0f));
+    const float variation = fxVariationValue.read (0.35f);
+    float insertMix = fxMixValue.read (0.35f);
+    float reverbAmount = juce::jlimit (0.0f, 1.0f, revAmountValue.read (0.25f));
+    const int reverbVariation = (int) revVariationValue.read (3.0f);
+    const float bendRange = bendRangeValue.read (2.0f);
     const float noiseLevel = mainValue (pNoiseLevel);
     const int noiseType = mainValues[pNoiseFilterType] != nullptr ? (int) mainValue (pNoiseFilterType) : 0;
     const float noiseFrequency = mainValue (pNoiseFreq, 4000.0f);
@@ -222,6 +223,7 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
             refreshSoundLayers (audioSounds);
         }
     }
+    guardSounds (audioSounds);
 
     for (int k = 0; k < numSounds; ++k)
     {
@@ -262,8 +264,8 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     std::array<bool, numSounds> busAInsert {}, busBInsert {};
     for (int k = 0; k < numSounds; ++k)
     {
-        busAInsert[(size_t) k] = fxBusAValues[(size_t) k] == nullptr || (int) fxBusAValues[(size_t) k]->load() == 0;
-        busBInsert[(size_t) k] = fxBusBValues[(size_t) k] == nullptr || (int) fxBusBValues[(size_t) k]->load() == 0;
+        busAInsert[(size_t) k] = (int) fxBusAValues[(size_t) k].read (0.0f) == 0;
+        busBInsert[(size_t) k] = (int) fxBusBValues[(size_t) k].read (0.0f) == 0;
     }
 
     blockDisplayRank.fill (0);
@@ -271,6 +273,10 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     {
         const AllSlotLocks locks (slots);
+        // A load raises its request inside the swap, so one that landed since the block
+        // began is seen here, before any voice reads the new frames.
+        if (silenceVoicesRequested.exchange (false))
+            silenceAllVoices();
         prepareRenderConstants (macroX, xDestination, pitchFactor);
         startRender (busAInsert, busBInsert);
         const bool wideLanes = laneWidth == 8;

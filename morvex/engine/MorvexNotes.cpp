@@ -85,6 +85,7 @@ void MorvexAudioProcessor::handleNoteOn (int note, float velocity)
         voice.velocity = velocity;
         voice.note = note;
         voice.active = true;
+        voice.noteOffIgnored = false;
 
         if (! legato)
         {
@@ -125,19 +126,47 @@ void MorvexAudioProcessor::handleNoteOn (int note, float velocity)
     lastNoteFrequency = target;
 }
 
+static void releaseVoice (LayerVoice& voice)
+{
+    voice.ampA.stage = 4;
+    voice.ampB.stage = 4;
+    voice.filterEnv.stage = 4;
+    voice.twEnv.stage = 4;
+}
+
+bool MorvexAudioProcessor::envModeIsFinish() const
+{
+    return mainValues[pEnvMode] != nullptr && (int) mainValue (pEnvMode) == 1;
+}
+
 void MorvexAudioProcessor::handleNoteOff (int note)
 {
-    if (mainValues[pEnvMode] != nullptr && (int) mainValue (pEnvMode) == 1)
-        return;
+    // Finish mode ignores note-offs but remembers them, so that leaving Finish releases the note.
+    const bool ignore = envModeIsFinish();
 
     for (auto& voice : voices)
     {
         if (voice.active && voice.note == note && voice.ampA.stage != 4)
         {
-            voice.ampA.stage = 4;
-            voice.ampB.stage = 4;
-            voice.filterEnv.stage = 4;
-            voice.twEnv.stage = 4;
+            if (ignore)
+                voice.noteOffIgnored = true;
+            else
+                releaseVoice (voice);
         }
+    }
+}
+
+void MorvexAudioProcessor::releaseIgnoredNoteOffs()
+{
+    if (envModeIsFinish())
+        return;
+
+    for (auto& voice : voices)
+    {
+        if (! voice.noteOffIgnored)
+            continue;
+        voice.noteOffIgnored = false;
+        if (voice.active && voice.ampA.stage != 4)
+            releaseVoice (voice);
     }
 }

@@ -101,7 +101,7 @@ bool MorvexAudioProcessor::isSoundOn (int sound) const
 {
     if (sound < 0 || sound > 3)
         return false;
-    if (auto* p = soundOnValues[(size_t) sound])
+    if (auto* p = soundOnValues[(size_t) sound].value)
         return p->load() > 0.5f;
     return sound == 0;
 }
@@ -110,6 +110,25 @@ void MorvexAudioProcessor::refreshAudioSounds()
 {
     const juce::ScopedLock sl (soundsLock);
     audioSounds = sounds;
+    guardSounds (audioSounds);
+}
+
+void MorvexAudioProcessor::guardSounds (std::array<SoundParams, numSounds>& target) const noexcept
+{
+    constexpr ValueRange unit { 0.0f, 1.0f };
+    for (auto& s : target)
+    {
+        for (int i = 0; i < numSoundValues; ++i)
+            s.values[(size_t) i] = guardValue (s.values[(size_t) i], soundRanges[(size_t) i], soundConstructionValue (i));
+        for (int i = 0; i < numEvoPoints; ++i)
+        {
+            s.curveA[(size_t) i] = guardValue (s.curveA[(size_t) i], unit, (float) i / 31.0f);
+            s.curveB[(size_t) i] = guardValue (s.curveB[(size_t) i], unit, (float) i / 31.0f);
+        }
+        s.lowKey = juce::jlimit (0, 127, s.lowKey);
+        s.highKey = juce::jlimit (0, 127, s.highKey);
+        s.layerGain = guardValue (s.layerGain, {}, 1.0f);
+    }
 }
 
 void MorvexAudioProcessor::refreshSoundLayers (std::array<SoundParams, numSounds>& target) const
@@ -117,9 +136,9 @@ void MorvexAudioProcessor::refreshSoundLayers (std::array<SoundParams, numSounds
     for (int k = 0; k < numSounds; ++k)
     {
         auto& s = target[(size_t) k];
-        s.enabled = soundOnValues[(size_t) k] != nullptr ? soundOnValues[(size_t) k]->load() > 0.5f : k == 0;
-        s.lowKey = soundLowValues[(size_t) k] != nullptr ? (int) soundLowValues[(size_t) k]->load() : 0;
-        s.highKey = soundHighValues[(size_t) k] != nullptr ? (int) soundHighValues[(size_t) k]->load() : 127;
-        s.layerGain = readValue (soundGainValues[(size_t) k], 1.0f);
+        s.enabled = soundOnValues[(size_t) k].read (k == 0 ? 1.0f : 0.0f) > 0.5f;
+        s.lowKey = (int) soundLowValues[(size_t) k].read (0.0f);
+        s.highKey = (int) soundHighValues[(size_t) k].read (127.0f);
+        s.layerGain = soundGainValues[(size_t) k].read (1.0f);
     }
 }

@@ -88,30 +88,32 @@ void checkExp2AndClamp()
 
 void checkEnvelopeStep()
 {
-    // Every stage (and a bad one) with levels around the switching points, both modes.
+    // Every stage (and a bad one) with levels around the switching points, every mode; the
+    // second decay coefficient is so close to 1 that a decay above the threshold stops moving.
     const EnvelopeBlockValues block = EnvelopeBlockValues::make (0.01f, 0.6f, 1.0f / 48000.0f);
-    const float decay = 0.999f, release = 0.99f;
+    const float release = 0.99f;
     const float levels[] = { 0.0f, 0.00005f, 0.6f, 0.60009f, 0.6002f, 0.99999f, 1.0f, kNan };
-    for (int mode : { (int) envelopeModeNormal, (int) envelopeModeFinish, (int) envelopeModeRepeat, 7 })
-        for (int stage = -1; stage <= 5; ++stage)
-            for (float level : levels)
-            {
-                lanes::EnvelopeConstants k;
-                k.attackStep = lanes::splat (block.attackStep);
-                k.sustain = lanes::splat (block.sustain);
-                k.decay = lanes::splat (decay);
-                k.release = lanes::splat (release);
-                lanes::Ints stages = lanes::splat (stage);
-                lanes::Floats laneLevels = lanes::splat (level);
-                const lanes::Ints step { -1, 0, -1, -1 };
-                lanes::stepEnvelope (stages, laneLevels, k, step, mode);
+    for (float decay : { 0.999f, 0.99999994f })
+        for (int mode : { (int) envelopeModeNormal, (int) envelopeModeFinish, (int) envelopeModeRepeat, 7 })
+            for (int stage = -1; stage <= 5; ++stage)
+                for (float level : levels)
+                {
+                    lanes::EnvelopeConstants k;
+                    k.attackStep = lanes::splat (block.attackStep);
+                    k.sustain = lanes::splat (block.sustain);
+                    k.decay = lanes::splat (decay);
+                    k.release = lanes::splat (release);
+                    lanes::Ints stages = lanes::splat (stage);
+                    lanes::Floats laneLevels = lanes::splat (level);
+                    const lanes::Ints step { -1, 0, -1, -1 };
+                    lanes::stepEnvelope (stages, laneLevels, k, step, mode);
 
-                int scalarStage = stage;
-                const float scalarLevel = stepEnvelopeBy (level, scalarStage, block, decay, release, mode);
-                SCOPED_TRACE (testing::Message() << "mode " << mode << " stage " << stage << " level " << level);
-                EXPECT_EQ (stages[0], scalarStage);
-                EXPECT_TRUE (sameBits (laneLevels[0], scalarLevel)) << laneLevels[0] << " vs " << scalarLevel;
-                EXPECT_EQ (stages[1], stage) << "a lane that does not step keeps its stage";
-                EXPECT_TRUE (sameBits (laneLevels[1], level));
-            }
+                    int scalarStage = stage;
+                    const float scalarLevel = stepEnvelopeBy (level, scalarStage, block, decay, release, mode);
+                    SCOPED_TRACE (testing::Message() << "decay " << decay << " mode " << mode << " stage " << stage << " level " << level);
+                    EXPECT_EQ (stages[0], scalarStage);
+                    EXPECT_TRUE (sameBits (laneLevels[0], scalarLevel)) << laneLevels[0] << " vs " << scalarLevel;
+                    EXPECT_EQ (stages[1], stage) << "a lane that does not step keeps its stage";
+                    EXPECT_TRUE (sameBits (laneLevels[1], level));
+                }
 }

@@ -1,6 +1,7 @@
 #include "Modulation.h"
 
 #include "AllocationGuard.h"
+#include "EnvelopeCases.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,52 @@ TEST (Envelope, RepeatModeAttacksAgainFromSilenceUntilReleased)
     EXPECT_EQ (restarts, 3);
 
     releaseEnvelope (run.env);
+    EXPECT_GT (run.runUntilStageChanges(), 0);
+    EXPECT_EQ (run.env.stage, envelopeIdle);
+}
+
+// At these rates, decays and sustains the single-precision decay step rounds to nothing before
+// the level comes within 0.0001 of the sustain; the decay ends there, by the formula's time at
+// the latest, and goes where its mode says.
+TEST (Envelope, DecaysEndAtEveryRateInEveryMode)
+{
+    struct Mode { int mode, stageAfter; bool silentAfter; };
+    const Mode modes[] = { { envelopeModeNormal, envelopeSustain, false },
+                           { envelopeModeFinish, envelopeRelease, false },
+                           { envelopeModeRepeat, envelopeAttack, true } };
+    for (const auto& c : testing_support::envelopeCases)
+        for (const auto& m : modes)
+        {
+            SCOPED_TRACE (testing::Message() << c << ", mode " << m.mode);
+            EnvelopeRun run;
+            run.sampleRate = c.sampleRate;
+            run.attack = testing_support::heldAttack;
+            run.decay = c.decay;
+            run.sustain = c.sustain;
+            run.mode = m.mode;
+            run.noteOn();
+            ASSERT_GT (run.runUntilStageChanges(), 0);
+            const int limit = (int) std::ceil (testing_support::settleSeconds (1.0f, c.sustain, c.decay) * c.sampleRate) + 1;
+            const int decaySteps = run.runUntilStageChanges (limit);
+            EXPECT_GT (decaySteps, 0) << "the decay did not end";
+            EXPECT_EQ (run.env.stage, m.stageAfter);
+            EXPECT_EQ (run.env.level, m.silentAfter ? 0.0f : c.sustain);
+        }
+}
+
+// A note held in sustain when the mode becomes Finish has finished its decay: it releases.
+TEST (Envelope, FinishReleasesANoteHeldInSustain)
+{
+    EnvelopeRun run;
+    run.noteOn();
+    run.runUntilStageChanges();
+    run.runUntilStageChanges();
+    ASSERT_EQ (run.env.stage, envelopeSustain);
+
+    run.mode = envelopeModeFinish;
+    EXPECT_EQ (run.step(), run.sustain);
+    EXPECT_EQ (run.env.stage, envelopeRelease);
+    EXPECT_EQ (run.step(), run.sustain * envelopeCoefficient (run.release, run.sampleRate));
     EXPECT_GT (run.runUntilStageChanges(), 0);
     EXPECT_EQ (run.env.stage, envelopeIdle);
 }

@@ -206,7 +206,7 @@ struct SlotSnapshot
     int frameCount, cycleSize;
     bool loaded;
     juce::String displayName, fullPath, fileName;
-    juce::MemoryBlock fileData;
+    WavetableFileBytes fileData;
 };
 
 // A slot loaded with one 64-sample frame named keep.wav.

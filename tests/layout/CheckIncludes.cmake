@@ -1,4 +1,5 @@
-# Fails when a file includes a header it must not see: Quandrel's code and the shared pieces
+# Fails when a file includes a header it must not see: Quandrel's code, the shared pieces and
+# the shared widgets
 # include no Morvex processor header (morvex/engine/*.h) and nothing of the Morvex window
 # (morvex/editor/*.h); the effects include no processor header either.
 # Run as: cmake -DSOURCE_DIR=<repository> -P CheckIncludes.cmake
@@ -39,6 +40,7 @@ endfunction()
 set(not_for_quandrel ${processor_headers} ${window_headers})
 check_folder(quandrel "${not_for_quandrel}")
 check_folder(morvex/engine/shared "${not_for_quandrel}")
+check_folder(morvex/editor/shared "${not_for_quandrel}")
 check_folder(morvex/engine/effects "${processor_headers}")
 
 if(failures)

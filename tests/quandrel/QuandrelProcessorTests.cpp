@@ -45,7 +45,7 @@ TEST (QuandrelProcessor, AnswersTheHost)
     EXPECT_EQ (p.getTotalNumOutputChannels(), 2);
 }
 
-TEST (QuandrelProcessor, HasOneNamelessProgramThatCannotBeChanged)
+TEST (QuandrelProcessor, HasOneProgramNamedDefaultThatCannotBeChanged)
 {
     TranswaveAudioProcessor p;
     EXPECT_EQ (p.getNumPrograms(), 1);
@@ -53,7 +53,7 @@ TEST (QuandrelProcessor, HasOneNamelessProgramThatCannotBeChanged)
     p.setCurrentProgram (3);
     p.changeProgramName (0, "Lead");
     EXPECT_EQ (p.getCurrentProgram(), 0);
-    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getProgramName (0), "Default");
 }
 
 TEST (QuandrelProcessor, ConstructionValues)

@@ -2,6 +2,7 @@
 // silence rules, MIDI controllers, noise, chorus, the block LFOs and hostile values. Every
 // block runs under the allocation guard (QuandrelHarness::renderBlock).
 
+#include "LoadRace.h"
 #include "QuandrelHarness.h"
 
 #include <cmath>
@@ -12,10 +13,10 @@ using quandrel_testing::QuandrelHarness;
 
 namespace
 {
-bool allFiniteAndInRange (const QuandrelHarness& h)
+bool allFinite (const QuandrelHarness& h)
 {
     for (size_t i = 0; i < h.left.size(); ++i)
-        if (! (std::abs (h.left[i]) <= 1.0f && std::abs (h.right[i]) <= 1.0f))
+        if (! (std::isfinite (h.left[i]) && std::isfinite (h.right[i])))
             return false;
     return true;
 }
@@ -165,7 +166,7 @@ TEST (QuandrelRender, ChorusRunsOnlyAboveTheDepthThreshold)
     EXPECT_TRUE (written);
     // The delayed copy at half level adds to the full dry signal.
     EXPECT_GT (on.peak(), off.peak() * 1.2f);
-    EXPECT_TRUE (allFiniteAndInRange (on));
+    EXPECT_TRUE (allFinite (on));
 }
 
 TEST (QuandrelRender, ChorusAtVeryHighRatesStaysInsideItsLines)
@@ -177,7 +178,7 @@ TEST (QuandrelRender, ChorusAtVeryHighRatesStaysInsideItsLines)
     h.set ("chorusRate", 8.0f);
     h.noteOn (60);
     h.render (0.05);
-    EXPECT_TRUE (allFiniteAndInRange (h));
+    EXPECT_TRUE (allFinite (h));
     EXPECT_GT (h.peak(), 0.0f);
 }
 
@@ -234,7 +235,7 @@ TEST (QuandrelRender, ASuccessfulLoadSilencesEveryVoiceAndAFailedOneDoesNot)
     EXPECT_EQ (h.activeVoices(), 1);
 }
 
-TEST (QuandrelRender, HostileParameterValuesStayFiniteAndWithinFullScale)
+TEST (QuandrelRender, HostileParameterValuesStayFinite)
 {
     QuandrelHarness h (48000.0, 256);
     h.loadSine (0);
@@ -258,7 +259,7 @@ TEST (QuandrelRender, HostileParameterValuesStayFiniteAndWithinFullScale)
             raw->store (bad);
             h.clearRecording();
             h.render (0.011);
-            ASSERT_TRUE (allFiniteAndInRange (h)) << id << " = " << bad;
+            ASSERT_TRUE (allFinite (h)) << id << " = " << bad;
         }
         raw->store (original);
         // Filter histories never keep a non-finite value.
@@ -299,7 +300,7 @@ TEST (QuandrelRender, ExtremePitchesKeepEveryPhaseInsideItsCycle)
     h.pending.addEvent (juce::MidiMessage (0x90, 0xFF, 0x7F), 0);
     h.render (0.5);
 
-    EXPECT_TRUE (allFiniteAndInRange (h));
+    EXPECT_TRUE (allFinite (h));
     for (const auto& v : h.processor.voices)
     {
         EXPECT_TRUE (v.phaseA >= 0.0 && v.phaseA < 1.0);
@@ -312,8 +313,10 @@ TEST (QuandrelRender, ExtremePitchesKeepEveryPhaseInsideItsCycle)
     EXPECT_TRUE (h.processor.chorusPhase >= 0.0 && h.processor.chorusPhase <= 1.0);
 }
 
-TEST (QuandrelRender, LoudChordsStayWithinFullScale)
+TEST (QuandrelRender, LoudChordsGoPastFullScaleUnclipped)
 {
+    // Square tables, full gain, chorus, full reverb and noise: the output is finite but
+    // never held at full scale, so a host gets the peaks as they are.
     QuandrelHarness h;
     h.loadSamples (0, testing_support::makeFrames (1, 512, [] (int, double p) { return p < 0.5 ? 1.0f : -1.0f; }), 512);
     h.loadSamples (1, testing_support::makeFrames (1, 512, [] (int, double p) { return p < 0.5 ? 1.0f : -1.0f; }), 512);
@@ -326,8 +329,38 @@ TEST (QuandrelRender, LoudChordsStayWithinFullScale)
     for (int n = 30; n < 46; ++n)
         h.noteOn (n);
     h.render (1.0);
-    EXPECT_TRUE (allFiniteAndInRange (h));
-    EXPECT_GT (h.peak(), 0.5f);
+    EXPECT_TRUE (allFinite (h));
+    EXPECT_GT (h.peak(), 1.0f);
+}
+
+TEST (QuandrelRender, AFullGainChordIsNotClampedAtFullScale)
+{
+    // Four square notes held at full level and full gain: the voice sum of 4 soft-clips to
+    // 0.545, which the reverb's dry path (twice the dry level) lifts to 1.09, and the global
+    // filter's overshoot on the edges higher. Those samples pass as they are; a clamp would
+    // hold them at exactly 1.
+    const auto square = testing_support::makeFrames (1, 512, [] (int, double p) { return p < 0.5 ? 1.0f : -1.0f; });
+    QuandrelHarness h;
+    h.loadSamples (0, square, 512);
+    h.loadSamples (1, square, 512);
+    h.set ("gain", 1.0f);
+    h.set ("sustain", 1.0f);
+    h.set ("sustain2", 1.0f);
+    for (int n : { 60, 64, 67, 72 })
+        h.noteOn (n);
+    h.render (1.0);
+
+    ASSERT_TRUE (allFinite (h));
+    size_t over = 0, atFullScale = 0;
+    for (size_t i = 0; i < h.left.size(); ++i)
+        for (float x : { h.left[i], h.right[i] })
+        {
+            over += std::abs (x) > 1.0f ? 1 : 0;
+            atFullScale += std::abs (x) == 1.0f ? 1 : 0;
+        }
+    EXPECT_GT (over, h.left.size() / 10) << "expected many samples past full scale";
+    EXPECT_GT (h.peak(), quandrel_testing::expectedPeak (4.0f, 1.0f));
+    EXPECT_EQ (atFullScale, 0u);
 }
 
 TEST (QuandrelRender, BlocksOfAnySizeAndChannelCount)
@@ -341,7 +374,7 @@ TEST (QuandrelRender, BlocksOfAnySizeAndChannelCount)
         h.blockSize = size;
         h.buffer.setSize (2, size);
         h.render ((double) size / 44100.0);
-        EXPECT_TRUE (allFiniteAndInRange (h)) << size;
+        EXPECT_TRUE (allFinite (h)) << size;
     }
 
     // A mono or empty buffer is cleared and still takes its MIDI.
@@ -355,4 +388,15 @@ TEST (QuandrelRender, BlocksOfAnySizeAndChannelCount)
 
     juce::AudioBuffer<float> empty (2, 0);
     EXPECT_NO_ALLOCATION (h.processor.processBlock (empty, midi));
+}
+
+TEST (QuandrelRender, ALoadRacedAgainstBlocksNeverPlaysOnTheOldVoices)
+{
+    for (int slot : { 0, 1 })
+    {
+        SCOPED_TRACE (slot);
+        QuandrelHarness h (48000.0, 32);
+        h.set ("oscMix", slot == 0 ? 0.0f : 1.0f);
+        testing_support::expectLoadsRacedAgainstBlocksSilenceTheOldVoices (h, slot, { 48, 52, 55, 60, 64 }, 300);
+    }
 }

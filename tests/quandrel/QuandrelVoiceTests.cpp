@@ -2,6 +2,7 @@
 // renderer's mix, ring, curve-B timing, per-voice filter and envelope rules, observed through
 // the processor's voices and its output. Every block runs under the allocation guard.
 
+#include "EnvelopeCases.h"
 #include "QuandrelHarness.h"
 
 #include <cmath>
@@ -96,6 +97,19 @@ TEST (QuandrelVoices, AVoiceEndsOnlyWhenBothAmplitudeEnvelopesAreIdle)
     EXPECT_TRUE (h.processor.voices[0].active);
     h.render (3.5, false); // 2 s to e^-5, then on to 0.0001
     EXPECT_FALSE (h.processor.voices[0].active);
+}
+
+// Decays at these rates used to stop short of their end in single precision, so a held note
+// never reached its sustain and moving the sustain glided instead of moving it at once.
+TEST (QuandrelVoices, HeldNotesReachTheirSustainAtEveryRate)
+{
+    for (const auto& c : testing_support::envelopeCases)
+    {
+        QuandrelHarness h (c.sampleRate, 256);
+        h.loadSine (0);
+        testing_support::setHeldEnvelopes (h, c);
+        testing_support::expectHeldNotesReachSustain (h, c, { 60, 64, 67 });
+    }
 }
 
 TEST (QuandrelVoices, MonoCutsOtherVoicesAndRestartsTheEnvelopes)

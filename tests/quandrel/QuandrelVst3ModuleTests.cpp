@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#define INIT_CLASS_IID
+// The interface IDs are defined once, by the framework's VST3 hosting in the JUCE library.
 #include "pluginterfaces/base/ipluginbase.h"
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
 #include "pluginterfaces/vst/ivstcomponent.h"

@@ -136,6 +136,9 @@ void expectSameVoices (const MorvexAudioProcessor& a, const MorvexAudioProcessor
         if (! x.active)
             continue;
         EXPECT_EQ (x.ampA.stage, y.ampA.stage);
+        EXPECT_EQ (x.ampB.stage, y.ampB.stage);
+        EXPECT_EQ (x.filterEnv.stage, y.filterEnv.stage);
+        EXPECT_EQ (x.twEnv.stage, y.twEnv.stage);
         EXPECT_EQ (x.ampA.level, y.ampA.level);
         EXPECT_EQ (x.ampB.level, y.ampB.level);
         EXPECT_EQ (x.filterEnv.level, y.filterEnv.level);
@@ -162,15 +165,11 @@ struct LaneCounts
     int lanesOnly = 0, lanesAndTail = 0;
 };
 
-// Renders the case with lanes of `width` on, and off, in lockstep.
-LaneCounts renderBothWays (const LaneCase& c, int width)
+// Renders `blocks` blocks with lanes on and off in lockstep, calling events (block) before
+// each; checks every block's voices, random draws and display feeds, then the samples.
+template <typename Events>
+LaneCounts renderLockstep (EngineHarness& lanes, EngineHarness& voices, int blocks, Events events)
 {
-    EngineHarness lanes (48000.0, c.blockSize), voices (48000.0, c.blockSize);
-    EXPECT_TRUE (lanes.processor.setLaneWidth (width));
-    voices.processor.setLaneRendering (false);
-    preparePatch (lanes, c);
-    preparePatch (voices, c);
-
     std::uint32_t laneRandom = RandomGenerator::initialState, voiceRandom = RandomGenerator::initialState;
     const auto block = [] (EngineHarness& h, std::uint32_t& state)
     {
@@ -179,24 +178,10 @@ LaneCounts renderBothWays (const LaneCase& c, int width)
         state = sharedRandom().currentState();
     };
 
-    juce::Random notes (c.seed + 1000);
     LaneCounts counts;
-    for (int b = 0; b < 60; ++b)
+    for (int b = 0; b < blocks; ++b)
     {
-        if (b % 12 == 0)
-            for (int k = 0; k < 3; ++k)
-            {
-                const int note = 36 + notes.nextInt (48), velocity = 1 + notes.nextInt (127);
-                lanes.noteOn (note, velocity);
-                voices.noteOn (note, velocity);
-            }
-        if (b % 12 == 7)
-            for (int note = 36; note < 84; ++note)
-                if (notes.nextInt (3) == 0)
-                {
-                    lanes.noteOff (note);
-                    voices.noteOff (note);
-                }
+        events (b);
         block (lanes, laneRandom);
         block (voices, voiceRandom);
         const int laneVoices = lanes.processor.lastBlockLaneVoices();
@@ -227,6 +212,35 @@ LaneCounts renderBothWays (const LaneCase& c, int width)
         }
     }
     return counts;
+}
+
+// Renders the case with lanes of `width` on, and off, in lockstep.
+LaneCounts renderBothWays (const LaneCase& c, int width)
+{
+    EngineHarness lanes (48000.0, c.blockSize), voices (48000.0, c.blockSize);
+    EXPECT_TRUE (lanes.processor.setLaneWidth (width));
+    voices.processor.setLaneRendering (false);
+    preparePatch (lanes, c);
+    preparePatch (voices, c);
+
+    juce::Random notes (c.seed + 1000);
+    return renderLockstep (lanes, voices, 60, [&] (int b)
+    {
+        if (b % 12 == 0)
+            for (int k = 0; k < 3; ++k)
+            {
+                const int note = 36 + notes.nextInt (48), velocity = 1 + notes.nextInt (127);
+                lanes.noteOn (note, velocity);
+                voices.noteOn (note, velocity);
+            }
+        if (b % 12 == 7)
+            for (int note = 36; note < 84; ++note)
+                if (notes.nextInt (3) == 0)
+                {
+                    lanes.noteOff (note);
+                    voices.noteOff (note);
+                }
+    });
 }
 
 class LaneRender : public testing::TestWithParam<std::tuple<LaneCase, int>>
@@ -269,6 +283,76 @@ INSTANTIATE_TEST_SUITE_P (Patches, LaneRender,
     {
         return std::string (std::get<0> (info.param).name) + "_" + std::to_string (std::get<1> (info.param)) + "Lanes";
     });
+
+// Decays that stop moving in single precision before their threshold (1 s to 0.5 .. 0.8 and
+// 2 s to 0.3 at 96 kHz) end in both renders on the same sample; so do the releases that
+// envelope-mode changes start: a sustain under Finish, a note-off Finish ignored.
+TEST (LaneRender, StalledDecaysAndModeChangesMatchTheVoiceByVoiceRender)
+{
+    for (int width : { 4, 8 })
+    {
+        if (! MorvexAudioProcessor::laneWidthRuns (width))
+            continue;
+        SCOPED_TRACE (width);
+        EngineHarness lanes (96000.0, 512), voices (96000.0, 512);
+        EXPECT_TRUE (lanes.processor.setLaneWidth (width));
+        voices.processor.setLaneRendering (false);
+        auto both = [&] (auto action) { action (lanes); action (voices); };
+        both ([] (EngineHarness& h)
+        {
+            h.loadSine();
+            h.set ("fxMix", 0.0f);
+            h.set ("revAmount", 0.0f);
+            for (int s = 0; s < 4; ++s)
+            {
+                h.processor.setEditSound (s);
+                h.set ("decay", 1.0f);
+                h.set ("sustain", 0.5f + 0.1f * (float) s);
+                h.set ("release", 0.05f);
+                h.set ("decay2", 1.0f);
+                h.set ("sustain2", 0.8f);
+                h.set ("release2", 0.05f);
+                h.set ("filterDec", 2.0f);
+                h.set ("filterSus", 0.3f);
+                h.set ("twDec", 1.0f);
+                h.set ("twSus", 0.6f);
+                h.set (("soundOn" + juce::String (s)).toRawUTF8(), 1.0f);
+            }
+            h.processor.setEditSound (0);
+        });
+
+        auto notes = [&] (int first, bool on)
+        {
+            both ([first, on] (EngineHarness& h)
+            {
+                for (int note = first; note < first + 3; ++note)
+                    on ? h.noteOn (note) : h.noteOff (note);
+            });
+        };
+        auto mode = [&] (int m) { both ([m] (EngineHarness& h) { h.set ("envMode", (float) m); }); };
+
+        // About 188 blocks a second: the Normal decays stall after 1.1 .. 1.6 s.
+        const auto counts = renderLockstep (lanes, voices, 520, [&] (int b)
+        {
+            switch (b)
+            {
+                case 0:   notes (48, true); break;
+                case 320: mode (1); break;         // the held notes sit in sustain
+                case 360: notes (60, true); break;
+                case 380: notes (60, false); break; // ignored under Finish
+                case 400: mode (0); break;
+                case 440: mode (2); notes (72, true); break;
+                default:  break;
+            }
+        });
+        EXPECT_GT (counts.lanesOnly + counts.lanesAndTail, 300);
+        for (int v = 0; v < MorvexAudioProcessor::numVoices; ++v)
+        {
+            const auto& voice = lanes.processor.getVoice (v);
+            EXPECT_TRUE (! voice.active || voice.note >= 72) << "voice " << v << " plays note " << voice.note;
+        }
+    }
+}
 
 TEST (LaneRender, FewVoicesGoVoiceByVoiceAndLanesSwitchOff)
 {

@@ -3,6 +3,7 @@
 // guard (EngineHarness::renderBlock).
 
 #include "EngineHarness.h"
+#include "LoadRace.h"
 
 #include <cmath>
 
@@ -344,6 +345,13 @@ TEST (Render, ASuccessfulLoadSilencesEveryVoice)
     h.loadSine (1);
     h.renderBlock();
     EXPECT_FALSE (h.processor.getVoice (0).active);
+}
+
+TEST (Render, ALoadRacedAgainstBlocksNeverPlaysOnTheOldVoices)
+{
+    EngineHarness h (48000.0, 32);
+    quietEffects (h);
+    testing_support::expectLoadsRacedAgainstBlocksSilenceTheOldVoices (h, 0, { 48, 52, 55, 60, 64 }, 300);
 }
 
 TEST (Render, OscillatorMixAndSoundLayers)

@@ -340,22 +340,65 @@ TEST (StateArchive, EditSoundIsClamped)
     }
 }
 
-TEST (StateArchive, WithoutSoundsTheParametersShowSoundZero)
+// An archive without a SOUNDS element restores its parameters as they stand, on a fresh
+// processor and on one whose Sounds and edit Sound differ; every Sound becomes a copy of
+// them, and neither prepareToPlay nor a block changes them afterwards.
+TEST (StateArchive, WithoutSoundsTheParametersRestoreExactly)
 {
+    juce::Random rng (20261230);
     MorvexAudioProcessor source;
-    state_testing::setParameter (source, "attack", 2.0f);
+    configureEverything (source, rng);
     auto entries = entriesOf (hostState (source));
     auto xml = stateXmlOf (entries);
     xml->removeChildElement (xml->getChildByName ("SOUNDS"), true);
     setStateXml (entries, *xml);
+    const auto archive = zipOf (entries);
 
-    MorvexAudioProcessor target;
-    target.setEditSound (2);
-    target.sounds[0].values[morvex::sv::attack] = 0.5f;
-    ASSERT_TRUE (readArchive (target, zipOf (entries)));
-    EXPECT_EQ (target.getEditSound(), 0);
-    EXPECT_FLOAT_EQ (parameterValue (target, "attack"), 0.5f);
-    EXPECT_FALSE (target.soundsInitialised);
+    auto expectSourceParameters = [&source] (MorvexAudioProcessor& target)
+    {
+        for (auto* param : source.getParameters())
+        {
+            const auto id = dynamic_cast<juce::RangedAudioParameter*> (param)->paramID;
+            EXPECT_EQ (target.apvts.getRawParameterValue (id)->load(), source.apvts.getRawParameterValue (id)->load()) << id;
+        }
+    };
+
+    const struct { const char* what; bool used; } cases[] = { { "fresh", false }, { "used", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        MorvexAudioProcessor target;
+        if (c.used)
+        {
+            target.setEditSound (2);
+            target.sounds[0].values[morvex::sv::attack] = 0.5f;
+            target.sounds[3].curveA.fill (0.25f);
+        }
+        ASSERT_TRUE (readArchive (target, archive));
+        expectSourceParameters (target);
+        EXPECT_EQ (target.getEditSound(), 0);
+        EXPECT_TRUE (target.soundsInitialised);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            SCOPED_TRACE ("Sound " + std::to_string (k));
+            const auto& sound = target.getSound (k);
+            for (int i = 0; i < morvex::numSoundValues; ++i)
+                EXPECT_EQ (sound.values[(size_t) i], target.apvts.getRawParameterValue (morvex::soundValueIds[i])->load())
+                    << morvex::soundValueIds[i];
+            for (int i = 0; i < 32; ++i)
+            {
+                EXPECT_EQ (sound.curveA[(size_t) i], target.apvts.getRawParameterValue (morvex::evoPointIdentifier (i, false))->load());
+                EXPECT_EQ (sound.curveB[(size_t) i], target.apvts.getRawParameterValue (morvex::evoPointIdentifier (i, true))->load());
+            }
+        }
+
+        target.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        target.processBlock (buffer, midi);
+        expectSourceParameters (target);
+    }
 }
 
 TEST (StateArchive, CurvePointCounts)

@@ -21,7 +21,7 @@ struct SlotCopy
     bool loaded = false;
     juce::String fileName;
     int cycleSize = 0, frameCount = 0;
-    juce::MemoryBlock fileData;
+    WavetableFileBytes fileData;
     bool operator== (const SlotCopy& o) const
     {
         return loaded == o.loaded && fileName == o.fileName && cycleSize == o.cycleSize

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MorvexAudioProcessor.h"
+#include "ArchiveEntries.h"
 #include "StateSnapshot.h"
 #include "TestWavetables.h"
 
@@ -14,62 +15,13 @@
 
 namespace state_testing
 {
-struct Entry
-{
-    juce::String name;
-    juce::MemoryBlock bytes;
-};
-using Entries = std::vector<Entry>;
-
-inline Entries entriesOf (const juce::MemoryBlock& archive)
-{
-    juce::MemoryInputStream in (archive, false);
-    juce::ZipFile zip (in);
-    Entries entries;
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-    {
-        Entry e { zip.getEntry (i)->filename, {} };
-        std::unique_ptr<juce::InputStream> s (zip.createStreamForEntry (i));
-        if (s != nullptr)
-            s->readIntoMemoryBlock (e.bytes);
-        entries.push_back (std::move (e));
-    }
-    return entries;
-}
-
-inline juce::MemoryBlock zipOf (const Entries& entries, int compressionLevel = 9)
-{
-    juce::ZipFile::Builder builder;
-    for (const auto& e : entries)
-        builder.addEntry (new juce::MemoryInputStream (e.bytes, true), compressionLevel, e.name, juce::Time::getCurrentTime());
-    juce::MemoryBlock block;
-    {
-        juce::MemoryOutputStream out (block, false);
-        builder.writeToStream (out, nullptr);
-    }
-    return block;
-}
-
-inline Entry* findEntry (Entries& entries, const juce::String& name)
-{
-    for (auto& e : entries)
-        if (e.name == name)
-            return &e;
-    return nullptr;
-}
-
-inline juce::MemoryBlock textBytes (const juce::String& text)
-{
-    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
-}
-
-inline std::unique_ptr<juce::XmlElement> stateXmlOf (const Entries& entries)
-{
-    for (const auto& e : entries)
-        if (e.name == "state.xml")
-            return juce::XmlDocument::parse (e.bytes.toString());
-    return nullptr;
-}
+using testing_support::Entries;
+using testing_support::Entry;
+using testing_support::entriesOf;
+using testing_support::findEntry;
+using testing_support::stateXmlOf;
+using testing_support::textBytes;
+using testing_support::zipOf;
 
 inline void setStateXml (Entries& entries, const juce::XmlElement& xml)
 {

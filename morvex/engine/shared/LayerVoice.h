@@ -39,4 +39,5 @@ struct LayerVoice
     FourPoleFilter filterA, filterB;
     double glideStart = 0.0, glideTarget = 0.0;
     float glideProgress = 1.0f;
+    bool noteOffIgnored = false; // the key went up while Finish mode ignored note-offs
 };

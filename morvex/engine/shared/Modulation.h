@@ -54,13 +54,19 @@ struct EnvelopeBlockValues
 
 // One sample of one ADSR envelope from its block values: updates `stage` and returns the
 // new level. Any mode other than Finish or Repeat behaves as Normal. A NaN level or
-// coefficient ends the stage it is in instead of sticking.
+// coefficient ends the stage it is in instead of sticking, and so does a decay whose level
+// stops changing. Under Finish a sustain releases (a note held there when the mode changed).
 inline float stepEnvelopeBy (float level, int& stage, EnvelopeBlockValues block,
                              float decayCoefficient, float releaseCoefficient, int mode)
 {
     const float sustain = block.sustain;
     if (stage == envelopeSustain) // the stage a held note spends its time in
+    {
+        // Under Finish a held sustain means the decay is over: release from it now.
+        if (mode == envelopeModeFinish)
+            stage = envelopeRelease;
         return sustain;
+    }
 
     // The comparisons are written so that a NaN level leaves its stage.
     switch (stage)
@@ -75,8 +81,13 @@ inline float stepEnvelopeBy (float level, int& stage, EnvelopeBlockValues block,
             break;
 
         case envelopeDecay:
-            level = sustain + (level - sustain) * decayCoefficient;
-            if (! (level > sustain + 0.0001f))
+        {
+            // In single precision the step towards the sustain can round away before the
+            // level reaches the threshold; a decay that no longer moves has ended too.
+            const float decayed = sustain + (level - sustain) * decayCoefficient;
+            const bool stalled = decayed == level;
+            level = decayed;
+            if (! (level > sustain + 0.0001f) || stalled)
             {
                 if (mode == envelopeModeRepeat)
                 {
@@ -90,6 +101,7 @@ inline float stepEnvelopeBy (float level, int& stage, EnvelopeBlockValues block,
                 }
             }
             break;
+        }
 
         case envelopeSustain:
             level = sustain;

@@ -396,6 +396,8 @@ inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k
     if (! any (step & ~held)) // every stepped lane holds its sustain
     {
         level = step ? sustain : level;
+        if (finish)
+            stage = step ? splat (4) : stage;
         return;
     }
     const Ints attack = stage == 1, decay = stage == 2, release = stage == 4;
@@ -405,7 +407,7 @@ inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k
     const Ints attackDone = attack & ~(attacked < 1.0f);
 
     const Floats decayed = sustain + (level - sustain) * k.decay;
-    const Ints decayDone = decay & ~(decayed > sustain + 0.0001f);
+    const Ints decayDone = decay & (~(decayed > sustain + 0.0001f) | (decayed == level));
 
     const Floats released = level * k.release;
     const Ints releaseDone = release & ~(released > 0.0001f);
@@ -418,6 +420,8 @@ inline void stepEnvelope (Ints& stage, Floats& level, const EnvelopeConstants& k
     Ints nextStage = stage;
     nextStage = attackDone ? splat (2) : nextStage;
     nextStage = decayDone ? splat (repeat ? 1 : (finish ? 4 : 3)) : nextStage;
+    if (finish)
+        nextStage = held ? splat (4) : nextStage;
     nextStage = (releaseDone | other) ? Ints {} : nextStage;
 
     level = step ? next : level;

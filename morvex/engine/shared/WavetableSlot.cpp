@@ -78,6 +78,14 @@ float readSlotSampleLocked (WavetableSlot& slot, float framePosition, double pha
     return readFrameSample (slot, framePosition, phase, false, 0.0f);
 }
 
+SlotRecord takeSlotRecord (WavetableSlot& slot)
+{
+    const juce::ScopedLock sl (slot.lock);
+    if (! slot.loaded)
+        return {};
+    return { true, slot.fileName, slot.cycleSize, slot.fileData };
+}
+
 juce::String wavetableFileName (const juce::String& pathOrName)
 {
     const int cut = juce::jmax (pathOrName.lastIndexOfChar ('/'), pathOrName.lastIndexOfChar ('\\'));
@@ -114,6 +122,7 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
         return false;
 
     std::vector<std::vector<float>> newFrames;
+    WavetableFileBytes shared;
     try
     {
         juce::AudioBuffer<float> buffer (1, length);
@@ -131,6 +140,7 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
             for (int j = 0; j < cycle; ++j)
                 frame[(size_t) j] = quantizeTo16Bit (samples[(size_t) i * (size_t) cycle + (size_t) j]);
         }
+        shared = WavetableFileBytes (std::move (bytes));
     }
     catch (const std::bad_alloc&)
     {
@@ -149,7 +159,9 @@ bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFo
         slot.displayName = display;
         slot.fullPath = fullPath;
         slot.fileName = name;
-        std::swap (slot.fileData, bytes);
+        std::swap (slot.fileData, shared);
+        if (slot.swapSignal != nullptr)
+            slot.swapSignal->store (true);
     }
 
     // The previous frames and bytes are released here, outside the lock.

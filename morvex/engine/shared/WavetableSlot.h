@@ -8,8 +8,46 @@
 // one decoder; the owner decides what else a successful load means (e.g. silencing voices).
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
+
+// The bytes of a loaded file: an immutable block whose copies share it, so that taking the
+// slot's bytes under its lock is a reference count step whatever the file's size, and the
+// reader goes through them outside the lock. Compares by content, like the block itself.
+class WavetableFileBytes
+{
+public:
+    WavetableFileBytes() = default;
+    // Takes the bytes over (a copy of them when they are not moved in).
+    WavetableFileBytes (juce::MemoryBlock bytes)
+        : block (bytes.isEmpty() ? nullptr : std::make_shared<const juce::MemoryBlock> (std::move (bytes))) {}
+
+    const juce::MemoryBlock& get() const noexcept { return block != nullptr ? *block : empty(); }
+    operator const juce::MemoryBlock&() const noexcept { return get(); }
+    const void* getData() const noexcept { return get().getData(); }
+    size_t getSize() const noexcept { return get().getSize(); }
+    bool isEmpty() const noexcept { return block == nullptr; }
+    void reset() noexcept { block.reset(); }
+    // How many hold this block: the slot, and each writer still reading it.
+    long sharers() const noexcept { return block.use_count(); }
+
+    friend bool operator== (const WavetableFileBytes& a, const WavetableFileBytes& b) { return a.block == b.block || a == b.get(); }
+    friend bool operator!= (const WavetableFileBytes& a, const WavetableFileBytes& b) { return ! (a == b); }
+    // Empty blocks compare without touching their (null) data.
+    friend bool operator== (const WavetableFileBytes& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (b.isEmpty() || std::memcmp (a.getData(), b.getData(), b.getSize()) == 0);
+    }
+    friend bool operator!= (const WavetableFileBytes& a, const juce::MemoryBlock& b) { return ! (a == b); }
+    friend bool operator== (const juce::MemoryBlock& a, const WavetableFileBytes& b) { return b == a; }
+    friend bool operator!= (const juce::MemoryBlock& a, const WavetableFileBytes& b) { return ! (b == a); }
+
+private:
+    static const juce::MemoryBlock& empty() noexcept { static const juce::MemoryBlock none; return none; }
+    std::shared_ptr<const juce::MemoryBlock> block;
+};
 
 struct WavetableSlot
 {
@@ -20,9 +58,23 @@ struct WavetableSlot
     juce::String displayName;
     juce::String fullPath;
     juce::String fileName;
-    juce::MemoryBlock fileData;
+    WavetableFileBytes fileData; // swapped in whole by a load; copy it inside the lock, read it outside
     juce::CriticalSection lock;
+    // Raised inside the lock by every successful swap (when set): an owner that holds the
+    // lock and finds it down knows that no new frames arrived since it last cleared it.
+    std::atomic<bool>* swapSignal = nullptr;
 };
+
+// What a state writer needs of a slot, taken inside its lock in constant time: the bytes
+// are a reference, read after the lock is released.
+struct SlotRecord
+{
+    bool loaded = false;
+    juce::String fileName;
+    int cycleSize = 0;
+    WavetableFileBytes bytes;
+};
+SlotRecord takeSlotRecord (WavetableSlot& slot);
 
 // Longest wavetable a load accepts, in samples of one channel. The length comes from the
 // file's header, so it is checked before anything of that size is allocated.
@@ -57,7 +109,7 @@ juce::String wavetableDisplayName (const juce::String& fileName);
 // Reads the reader's first channel, cuts it into frames of the requested cycle size
 // (16 .. the file's length), quantises them and swaps them into the slot together with the
 // names and the bytes. The reader may stream from bytes: it is released before the bytes
-// move into the slot. Returns false, leaving the slot as it was, for a missing reader, more
+// move into the slot, and the previous frames and bytes are released outside the lock. Returns false, leaving the slot as it was, for a missing reader, more
 // than maxWavetableChannels channels or 64 bits, frames narrower than one byte, a length
 // <= 0 or above maxWavetableSamples, a failed read or fewer samples than one frame.
 bool decodeWavetableIntoSlot (WavetableSlot& slot, std::unique_ptr<juce::AudioFormatReader> reader,

@@ -1,41 +1,12 @@
 #include "EvoCurveEditor.h"
 
-#include "MoButton.h"
-#include "MorvexAudioProcessor.h"
-#include "MorvexFont.h"
-
 #include <cmath>
 
-namespace
-{
-EvoCurveEditor::Curve& curveOf (MorvexAudioProcessor& p, int oscillator)
-{
-    return oscillator == 1 ? p.evoCurveB : p.evoCurveA;
-}
-
-// The edited Sound's slot of this oscillator, whose scan phase the renderer last left.
-float editedSlotPhase (const MorvexAudioProcessor& p, int oscillator)
-{
-    const int slot = juce::jlimit (0, MorvexAudioProcessor::numSlots - 1, 2 * p.getEditSound() + oscillator);
-    return p.getSlotEvoPhase (slot);
-}
-} // namespace
-
-EvoCurveEditor::EvoCurveEditor (MorvexAudioProcessor& p, int osc, const juce::String& curveTitle)
-    : EvoCurveEditor (p,
-                      { curveOf (p, osc), p.apvts,
-                        [&p, curveB = osc == 1] (int index, float value) { p.setEvoPoint (index, value, curveB); },
-                        [&p, osc] { return editedSlotPhase (p, osc); } },
-                      osc, curveTitle, std::make_unique<MoButton> ("FLAT"), std::make_unique<MoButton> ("RAMP"),
-                      std::make_unique<MoButton> ("STEP"))
-{
-}
-
-EvoCurveEditor::EvoCurveEditor (juce::AudioProcessor& p, CurveBinding curveBinding, int osc, const juce::String& curveTitle,
-                                std::unique_ptr<juce::TextButton> flat, std::unique_ptr<juce::TextButton> ramp,
-                                std::unique_ptr<juce::TextButton> step)
+EvoCurveEditor::EvoCurveEditor (juce::AudioProcessor& p, CurveBinding curveBinding, Painter paintFunction, int osc,
+                                const juce::String& curveTitle, std::unique_ptr<juce::TextButton> flat,
+                                std::unique_ptr<juce::TextButton> ramp, std::unique_ptr<juce::TextButton> step)
     : processor (p), oscillator (osc), title (curveTitle), flatButton (std::move (flat)), rampButton (std::move (ramp)),
-      stepButton (std::move (step)), binding (std::move (curveBinding))
+      stepButton (std::move (step)), binding (std::move (curveBinding)), painter (paintFunction)
 {
     startTimer (refreshIntervalMs);
 
@@ -223,77 +194,6 @@ juce::Path EvoCurveEditor::curvePath (bool stepped, bool closedArea) const
 
 void EvoCurveEditor::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const int plotWidth = getPlotWidth();
-    const int plotHeight = getPlotHeight();
-    const auto plotBottom = (float) getPlotBottom();
-    const auto left = (float) plotMargin;
-    const auto top = (float) plotTop;
-    const juce::Colour pink (0xffff2e93);
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff0d0520), 0.0f, 0.0f, juce::Colour (0xff051030), w, h, false));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 6.0f);
-
-    g.setColour (juce::Colour (0x806040a0));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), 6.0f, 1.0f);
-
-    g.setColour (juce::Colour (0xd9ff2e93));
-    g.setFont (makeFont (12.0f, true));
-    g.drawText (title, juce::Rectangle<int> (6, 2, juce::roundToInt (juce::jmax (0.0f, w - 12.0f)), 16),
-                juce::Justification::centredLeft, true);
-
-    g.setColour (juce::Colour (0x0fffffff));
-    if (plotWidth > 0)
-        for (int i = 0; i <= 4; ++i)
-            g.fillRect (plotMargin, (int) (plotBottom - (float) i * 0.25f * (float) plotHeight), plotWidth, 1);
-    if (plotHeight > 0)
-        for (int i : { 0, 8, 16, 24 })
-            g.fillRect ((int) xForPoint (i), plotTop, 1, plotHeight);
-
-    const bool stepped = isStepped();
-
-    // Gradients between coincident points are undefined; on a collapsed plot the area is
-    // empty and the line gets the gradient's start colour.
-    if (plotHeight > 0)
-    {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x2eff2e93), 0.0f, top, juce::Colour (0x0a8a5bff), 0.0f, plotBottom, false));
-        g.fillPath (curvePath (stepped, true));
-    }
-
-    if (plotWidth > 0)
-        g.setGradientFill (juce::ColourGradient (pink, left, top, juce::Colour (0xff8a5bff), left + (float) plotWidth, top, false));
-    else
-        g.setColour (pink);
-    g.strokePath (curvePath (stepped, false),
-                  juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-
-    for (int j = 0; j < numPoints; ++j)
-    {
-        const float x = xForPoint (j);
-        const float y = yForValue (pointValue (j));
-        g.setColour (j == draggedPoint ? pink : juce::Colour (0x8cffffff));
-        g.fillEllipse (x - 3.5f, y - 3.5f, 7.0f, 7.0f);
-        if (j == draggedPoint)
-        {
-            g.setColour (juce::Colour (0x99ff2e93));
-            g.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
-        }
-    }
-
-    const float phase = playheadPhase();
-    const float px = left + (float) plotWidth * phase;
-    const float py = yForValue (curveValueAt (phase, stepped));
-    if (plotHeight > 0)
-    {
-        g.setColour (juce::Colour (0x59ffffff));
-        g.fillRect ((int) px, plotTop, 1, plotHeight);
-    }
-    g.setColour (pink);
-    g.fillEllipse (px - 4.0f, py - 4.0f, 8.0f, 8.0f);
-
-    g.setColour (juce::Colour (0x4cffffff));
-    g.setFont (makeFont (11.0f, false));
-    g.drawText ("1.0", juce::Rectangle<int> (2, plotTop, 26, 12), juce::Justification::centredRight, true);
-    g.drawText ("0.0", juce::Rectangle<int> (2, (int) plotBottom - 12, 26, 12), juce::Justification::centredRight, true);
+    if (painter != nullptr)
+        painter (*this, g);
 }

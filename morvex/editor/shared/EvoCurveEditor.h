@@ -3,8 +3,9 @@
 // Shows and edits one oscillator's evolution curve: its 32 breakpoints drawn as a line the
 // user paints with the mouse, three header buttons (FLAT, RAMP, STEP) and a marker at the
 // current scan position, repainted about 30 times a second. The widget reads and writes
-// the curve only through a small binding to its processor, so another instrument can
-// bind its own processor and buttons and paint the same editor in its own style.
+// the curve only through a small binding to its processor: each instrument binds its own
+// processor, buttons and painting through the public constructor for that processor,
+// defined in the instrument's editor library.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +16,7 @@
 #include <memory>
 
 class MorvexAudioProcessor;
+class TranswaveAudioProcessor;
 
 class EvoCurveEditor : public juce::Component,
                        public juce::Timer
@@ -29,6 +31,7 @@ public:
 
     // oscillator 0 edits curve A (evoPoint_00 .. 31), 1 edits curve B (evoPointB_00 .. 31).
     EvoCurveEditor (MorvexAudioProcessor& processor, int oscillator, const juce::String& title);
+    EvoCurveEditor (TranswaveAudioProcessor& processor, int oscillator, const juce::String& title);
     ~EvoCurveEditor() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -71,6 +74,14 @@ public:
     // MoButtons in Morvex (LED shown, never lit, not toggling); plain text buttons elsewhere.
     std::unique_ptr<juce::TextButton> flatButton, rampButton, stepButton;
 
+    float pointValue (int index) const;
+    // The playhead's phase: the scan phase moved by the offset parameter when there is one,
+    // wrapped into 0 .. 1.
+    float playheadPhase() const;
+    // The curve through the points (stairs when stepped); closed down to the plot bottom
+    // for the area under it.
+    juce::Path curvePath (bool stepped, bool closedArea) const;
+
 protected:
     // What the editor uses of the processor that owns the curve.
     struct CurveBinding
@@ -80,21 +91,15 @@ protected:
         std::function<void (int index, float value)> setPoint; // clamps, mirrors and notifies the host
         std::function<float()> scanPhase;                       // the playhead's phase before any offset
     };
+    using Painter = void (*) (EvoCurveEditor&, juce::Graphics&);
 
     // Takes over the buttons (captions FLAT, RAMP, STEP) and adds them; starts the timer.
-    EvoCurveEditor (juce::AudioProcessor& processor, CurveBinding binding, int oscillator, const juce::String& title,
-                    std::unique_ptr<juce::TextButton> flat, std::unique_ptr<juce::TextButton> ramp,
-                    std::unique_ptr<juce::TextButton> step);
-
-    float pointValue (int index) const;
-    // The playhead's phase: the scan phase moved by the offset parameter when there is one,
-    // wrapped into 0 .. 1.
-    float playheadPhase() const;
-    // The curve through the points (stairs when stepped); closed down to the plot bottom
-    // for the area under it.
-    juce::Path curvePath (bool stepped, bool closedArea) const;
+    EvoCurveEditor (juce::AudioProcessor& processor, CurveBinding binding, Painter painter, int oscillator,
+                    const juce::String& title, std::unique_ptr<juce::TextButton> flat,
+                    std::unique_ptr<juce::TextButton> ramp, std::unique_ptr<juce::TextButton> step);
 
     CurveBinding binding;
+    Painter painter;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EvoCurveEditor)
