@@ -6,11 +6,15 @@
 #include "WavetableSlot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 namespace fuzz_support
 {
@@ -44,6 +48,68 @@ inline bool claimsFarMoreThanItHolds (const juce::MemoryBlock& file)
     const juce::int64 claimed = reader->lengthInSamples;
     return claimed > 65536 && claimed <= maxWavetableSamples && claimed > 4 * (juce::int64) file.getSize();
 }
+
+// Puts a processor's parameters back to values taken with getValue, setting only those that
+// differ (each set notifies the processor's listeners).
+inline void restoreParameters (juce::AudioProcessor& processor, const std::vector<float>& values)
+{
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size() && i < (int) values.size(); ++i)
+        if (parameters[i]->getValue() != values[(size_t) i])
+            parameters[i]->setValueNotifyingHost (values[(size_t) i]);
+}
+
+// Copies everything a load sets from one slot to another (both locks held).
+inline void copySlot (WavetableSlot& from, WavetableSlot& to)
+{
+    const juce::ScopedLock a (from.lock), b (to.lock);
+    to.frames = from.frames;
+    to.frameCount = from.frameCount;
+    to.cycleSize = from.cycleSize;
+    to.loaded = from.loaded;
+    to.displayName = from.displayName;
+    to.fullPath = from.fullPath;
+    to.fileName = from.fileName;
+    to.fileData = from.fileData;
+}
+
+// A 64-bit FNV-1a digest of values, bytes and texts, for telling states apart.
+struct Digest
+{
+    std::uint64_t h = 14695981039346656037ull;
+    void raw (const void* data, std::size_t size)
+    {
+        for (std::size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<const std::uint8_t*> (data)[i]) * 1099511628211ull;
+    }
+    template <typename T>
+    void value (const T& v) { raw (&v, sizeof (v)); }
+    // A run of bytes and its length, so that neighbouring runs cannot trade bytes.
+    void bytes (const void* data, std::size_t size)
+    {
+        raw (data, size);
+        value (size);
+    }
+    void text (const juce::String& t) { bytes (t.toRawUTF8(), t.getNumBytesAsUTF8()); }
+};
+
+// The digests of the states a state target has already written and read again. Many accepted
+// inputs leave a state an earlier one reached (the baseline most of all); the check is done
+// once for each.
+class CheckedStates
+{
+public:
+    bool contains (std::uint64_t digest) const { return digests.count (digest) > 0; }
+    void add (std::uint64_t digest)
+    {
+        if (digests.size() >= 65536)
+            digests.clear();
+        digests.insert (digest);
+    }
+
+private:
+    std::unordered_set<std::uint64_t> digests;
+};
 
 // Each target's seed corpus: writes a few valid inputs into `folder` and returns how many.
 // With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment, the shared LLVMFuzzerInitialize

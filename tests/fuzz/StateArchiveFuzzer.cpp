@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace
@@ -104,7 +103,7 @@ struct Baseline
         for (auto* param : processor.getParameters())
             parameters.push_back (param->getValue());
         for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
-            copySlot (processor.getSlot (n), slots[(size_t) n]);
+            fuzz_support::copySlot (processor.getSlot (n), slots[(size_t) n]);
         sounds = processor.sounds;
         snapshot = std::make_unique<Snapshot> (processor);
     }
@@ -113,10 +112,7 @@ struct Baseline
     void restore()
     {
         auto& p = processor;
-        const auto& params = p.getParameters();
-        for (int i = 0; i < params.size(); ++i)
-            if (params[i]->getValue() != parameters[(size_t) i])
-                params[i]->setValueNotifyingHost (parameters[(size_t) i]);
+        fuzz_support::restoreParameters (p, parameters);
         {
             const juce::ScopedLock sl (p.soundsLock);
             p.sounds = sounds;
@@ -133,22 +129,9 @@ struct Baseline
         p.presetFolder = snapshot->folders[1];
         p.presetName = snapshot->folders[2];
         for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
-            copySlot (slots[(size_t) n], p.getSlot (n));
+            fuzz_support::copySlot (slots[(size_t) n], p.getSlot (n));
 
         check (Snapshot (p) == *snapshot, "the processor did not return to the baseline");
-    }
-
-    static void copySlot (WavetableSlot& from, WavetableSlot& to)
-    {
-        const juce::ScopedLock a (from.lock), b (to.lock);
-        to.frames = from.frames;
-        to.frameCount = from.frameCount;
-        to.cycleSize = from.cycleSize;
-        to.loaded = from.loaded;
-        to.displayName = from.displayName;
-        to.fullPath = from.fullPath;
-        to.fileName = from.fileName;
-        to.fileData = from.fileData;
     }
 
     MorvexAudioProcessor processor;
@@ -158,77 +141,41 @@ struct Baseline
     std::unique_ptr<Snapshot> snapshot;
 };
 
-// A 64-bit digest of everything a snapshot holds. Many accepted inputs leave the same state
-// (the baseline, or a state an earlier input reached); such a state was written and read
-// again already, so the digests of the states that passed that check are kept.
-class CheckedStates
+// A digest of everything a snapshot holds.
+std::uint64_t digestOf (const Snapshot& s)
 {
-public:
-    bool contains (const Snapshot& s) const { return digests.count (digestOf (s)) > 0; }
-
-    void add (const Snapshot& s)
+    fuzz_support::Digest d;
+    d.bytes (s.parameters.data(), s.parameters.size() * sizeof (float));
+    for (const auto& sound : s.sounds)
     {
-        if (digests.size() >= 65536)
-            digests.clear();
-        digests.insert (digestOf (s));
+        d.bytes (sound.values.data(), sound.values.size() * sizeof (float));
+        d.bytes (sound.curveA.data(), sound.curveA.size() * sizeof (float));
+        d.bytes (sound.curveB.data(), sound.curveB.size() * sizeof (float));
+        d.value (sound.enabled);
+        d.value (sound.lowKey);
+        d.value (sound.highKey);
+        d.value (sound.layerGain);
     }
-
-private:
-    struct Digest
+    for (const auto& slot : s.slots)
     {
-        std::uint64_t h = 14695981039346656037ull;
-        void bytes (const void* data, std::size_t size)
-        {
-            for (std::size_t i = 0; i < size; ++i)
-                h = (h ^ static_cast<const std::uint8_t*> (data)[i]) * 1099511628211ull;
-        }
-        template <typename T>
-        void value (const T& v) { bytes (&v, sizeof (v)); }
-        void text (const juce::String& t)
-        {
-            bytes (t.toRawUTF8(), t.getNumBytesAsUTF8());
-            value (t.getNumBytesAsUTF8());
-        }
-    };
-
-    static std::uint64_t digestOf (const Snapshot& s)
-    {
-        Digest d;
-        d.bytes (s.parameters.data(), s.parameters.size() * sizeof (float));
-        for (const auto& sound : s.sounds)
-        {
-            d.bytes (sound.values.data(), sound.values.size() * sizeof (float));
-            d.bytes (sound.curveA.data(), sound.curveA.size() * sizeof (float));
-            d.bytes (sound.curveB.data(), sound.curveB.size() * sizeof (float));
-            d.value (sound.enabled);
-            d.value (sound.lowKey);
-            d.value (sound.highKey);
-            d.value (sound.layerGain);
-        }
-        for (const auto& slot : s.slots)
-        {
-            d.value (slot.loaded);
-            d.text (slot.fileName);
-            d.value (slot.cycleSize);
-            d.value (slot.frameCount);
-            d.bytes (slot.fileData.getData(), slot.fileData.getSize());
-            d.value (slot.fileData.getSize());
-        }
-        for (const auto& [a, b] : s.curves)
-        {
-            d.value (a);
-            d.value (b);
-        }
-        for (const auto& folder : s.folders)
-            d.text (folder);
-        d.value (s.editSound);
-        d.value (s.activeSlot);
-        d.value (s.soundsInitialised);
-        return d.h;
+        d.value (slot.loaded);
+        d.text (slot.fileName);
+        d.value (slot.cycleSize);
+        d.value (slot.frameCount);
+        d.bytes (slot.fileData.getData(), slot.fileData.getSize());
     }
-
-    std::unordered_set<std::uint64_t> digests;
-};
+    for (const auto& [a, b] : s.curves)
+    {
+        d.value (a);
+        d.value (b);
+    }
+    for (const auto& folder : s.folders)
+        d.text (folder);
+    d.value (s.editSound);
+    d.value (s.activeSlot);
+    d.value (s.soundsInitialised);
+    return d.h;
+}
 
 enum InputKind : std::uint8_t { wholeArchive = 0, stateXmlText = 1, slotFile = 2 };
 
@@ -373,8 +320,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // Whatever was accepted must survive being written and read again (into a processor kept
     // for that, since only the result matters there).
-    static CheckedStates checked;
-    const Snapshot accepted (p);
+    static fuzz_support::CheckedStates checked;
+    const auto accepted = digestOf (Snapshot (p));
     if (! checked.contains (accepted))
     {
         juce::MemoryBlock again;
