@@ -18,6 +18,7 @@
 // Between the blocks the program renders the same number of lean voices (LeanVoice.h) and
 // prints the patch's cost in lean voices: a figure that holds from machine to machine.
 
+#include "BenchSupport.h"
 #include "LeanVoice.h"
 #include "MorvexAudioProcessor.h"
 
@@ -33,35 +34,6 @@ namespace
 {
 bool voiceByVoice = false;
 int laneWidth = 0; // 0: the processor's choice
-
-juce::AudioBuffer<float> makeWavetableSamples (int frames, int cycle)
-{
-    juce::AudioBuffer<float> samples (1, frames * cycle);
-    for (int f = 0; f < frames; ++f)
-    {
-        const double harmonics = 1.0 + 15.0 * f / (frames - 1.0);
-        for (int j = 0; j < cycle; ++j)
-        {
-            const double phase = (double) j / cycle;
-            double v = 0.0;
-            for (int h = 1; h <= (int) harmonics; ++h)
-                v += std::sin (2.0 * juce::MathConstants<double>::pi * h * phase) / h;
-            samples.setSample (0, f * cycle + j, (float) (0.5 * v));
-        }
-    }
-    return samples;
-}
-
-juce::MemoryBlock encodeWav (const juce::AudioBuffer<float>& samples)
-{
-    juce::MemoryBlock block;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::MemoryOutputStream (block, false), 48000.0, 1, 16, {}, 0));
-    writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
-    writer.reset();
-    return block;
-}
 
 void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
 {
@@ -79,39 +51,19 @@ struct Figures
     double audioSeconds = 0.0, elapsed = 0.0, voiceSamples = 0.0;
     double leanElapsed = 0.0; // the same voice-samples as lean voices, measured between the patch's blocks
     long long blockVoices = 0, laneVoices = 0;
-    std::uint64_t digest = 14695981039346656037ull; // FNV-1a over the output's bit patterns
+    std::uint64_t digest = bench::digestStart;
 };
-
-void addToDigest (std::uint64_t& digest, const float* samples, int n)
-{
-    for (int i = 0; i < n; ++i)
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, samples + i, sizeof bits);
-        for (int b = 0; b < 4; ++b)
-        {
-            digest ^= (bits >> (8 * b)) & 0xFFu;
-            digest *= 1099511628211ull;
-        }
-    }
-}
 
 // Every parameter at a value drawn from the seed, skipping the ones that would silence
 // the patch or stop it from sounding for the whole run.
 void randomisePatch (MorvexAudioProcessor& p, int seed)
 {
     juce::Random random (seed);
-    for (auto* parameter : p.getParameters())
+    bench::randomiseParameters (p, random, [] (const juce::String& id)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-        const auto id = ranged->getParameterID();
-        if (id == "gain" || id.startsWith ("soundOn") || id.startsWith ("key") || id == "arpOn"
-            || id.startsWith ("level") || id.startsWith ("oscAOn") || id.startsWith ("oscBOn"))
-            continue;
-        ranged->setValueNotifyingHost (random.nextFloat());
-    }
+        return id == "gain" || id.startsWith ("soundOn") || id.startsWith ("key") || id == "arpOn"
+               || id.startsWith ("level") || id.startsWith ("oscAOn") || id.startsWith ("oscBOn");
+    });
 }
 
 Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& table,
@@ -181,7 +133,7 @@ Figures runPatch (double seconds, int effectAlgorithm, const juce::MemoryBlock& 
         figures.blockVoices += p.lastBlockVoices();
         midi.clear();
         for (int c = 0; c < 2; ++c)
-            addToDigest (figures.digest, buffer.getReadPointer (c), blockSize);
+            bench::addToDigest (figures.digest, buffer.getReadPointer (c), blockSize);
         if (b == 0)
         {
             for (int v = 0; v < MorvexAudioProcessor::numVoices; ++v)
@@ -230,8 +182,8 @@ int main (int argc, char** argv)
 
     const int cycle = std::getenv ("BENCH_CYCLE") ? std::atoi (std::getenv ("BENCH_CYCLE")) : 2048;
     const int frames = std::getenv ("BENCH_FRAMES") ? std::atoi (std::getenv ("BENCH_FRAMES")) : 256;
-    const auto samples = makeWavetableSamples (frames, cycle);
-    const auto table = encodeWav (samples);
+    const auto samples = bench::makeWavetableSamples (frames, cycle);
+    const auto table = bench::encodeWav (samples);
     const std::vector<float> one (samples.getReadPointer (0), samples.getReadPointer (0) + samples.getNumSamples());
     const std::vector<std::vector<float>> leanTables (8, one);
     std::printf ("48 kHz, 512-sample blocks, %d-frame wavetable of %d samples in all eight slots, %d voices per vector\n",

@@ -1,11 +1,15 @@
 #include "TranswaveAudioProcessor.h"
 #include "EngineFormulas.h"
+#include "QuandrelSine.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The render callback: MIDI first (all events act before the first sample), then the
 // block-rate values, the 16 voices sample by sample with noise, soft clip, the global
-// low-pass and the output gain, and finally the chorus and the framework's reverb.
+// low-pass and the output gain, and finally the chorus and the framework's reverb. Where no
+// voice draws from the random generator, each voice renders runs of samples on its own and
+// the runs are summed in voice order, which gives the same sums.
 
 using namespace morvex;
 
@@ -240,6 +244,18 @@ void TranswaveAudioProcessor::prepareBlockValues()
     b.filterFrequency = value (pFilterFreq);
     b.filterQ = std::max (value (pFilterQ), 0.1f);
 
+    b.ampAEnvelope = EnvelopeBlockValues::make (b.attack, b.sustain, b.dt);
+    b.ampBEnvelope = EnvelopeBlockValues::make (b.attack2, b.sustain2, b.dt);
+    b.filterEnvelope = EnvelopeBlockValues::make (b.filterAttack, b.filterSustain, b.dt);
+    b.twEnvelope = EnvelopeBlockValues::make (b.twAttack, b.twSustain, b.dt);
+    b.scanDivisor = std::max (b.scanStep, 1e-12);
+    b.scanStepDifference = b.scanStepB - b.scanStep;
+    for (int i = 0; i < numEvoPoints; ++i)
+    {
+        b.curveA[(size_t) i] = pointValue (evoCurveA[(size_t) i]);
+        b.curveB[(size_t) i] = pointValue (evoCurveB[(size_t) i]);
+    }
+
     auto& bc = blockCoefficients;
     bc.ampADecay = envelopeCoefficient (value (pDecay), sr);
     bc.ampARelease = envelopeCoefficient (value (pRelease), sr);
@@ -283,6 +299,7 @@ void TranswaveAudioProcessor::prepareSlotValues()
         block.slotLoaded[k] = slot.loaded;
         block.lastFrame[k] = (float) std::max (slot.frameCount - 1, 0);
         block.gritSteps[k] = grit > 0.0f ? (float) std::max (6, (int) ((float) std::max (slot.cycleSize, 6) * w)) : 0.0f;
+        block.frames[k] = { slot.frames.data(), std::min (slot.frameCount, (int) slot.frames.size()), slot.cycleSize };
     }
 }
 
@@ -294,10 +311,24 @@ void TranswaveAudioProcessor::runChorus (float* left, float* right, int n)
     // Both neighbours of the deepest read stay behind the write position.
     const float maxDelay = (float) (chorusLineLength - 2);
 
+    // The LFO's phases a run at a time, then their sines together (the run's LFO scratch is
+    // free once the voices are summed).
+    auto& phases = run.evoLfoPhases;
+    auto& sines = run.evoLfo;
     for (int k = 0; k < n; ++k)
     {
-        advanceBlockPhase (chorusPhase, step);
-        const float lfo = (float) std::sin (twoPi * chorusPhase);
+        const int i = k % runLength;
+        if (i == 0)
+        {
+            const int length = std::min (runLength, n - k);
+            for (int j = 0; j < length; ++j)
+            {
+                advanceBlockPhase (chorusPhase, step);
+                phases[(size_t) j] = chorusPhase;
+            }
+            quandrel::sinesOfPhases (phases.data(), sines.data(), length);
+        }
+        const float lfo = sines[(size_t) i];
 
         chorusLineL[(size_t) chorusWriteIndex] = left[k];
         chorusLineR[(size_t) chorusWriteIndex] = right[k];
@@ -391,20 +422,9 @@ void TranswaveAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             silenceAllVoices();
         prepareSlotValues();
 
-        for (int i = 0; i < n; ++i)
+        // The noise, soft clip, global filter and gain of one sample.
+        const auto finishSample = [&] (int i, float left, float right)
         {
-            float left = 0.0f, right = 0.0f;
-            for (int v = 0; v < numVoices; ++v)
-            {
-                auto& voice = voices[(size_t) v];
-                if (! voice.active)
-                    continue;
-                float l, r;
-                renderVoice (voice, v, pitchFactor, l, r, blockCoefficients);
-                left += l;
-                right += r;
-            }
-
             if (noiseLevel > 0.0f)
             {
                 const float r1 = randomGenerator.draw();
@@ -425,6 +445,42 @@ void TranswaveAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
             const float g = gainSmoother.getNextValue();
             out0[i] = g * left;
             out1[i] = g * right;
+        };
+
+        if (! (block.jumpProbability > 0.0f))
+        {
+            // No voice draws from the generator: each voice renders a run of samples on its own,
+            // and the run's sums take them in voice order, as the sample by sample sums do.
+            for (int start = 0; start < n; start += runLength)
+            {
+                const int length = std::min (runLength, n - start);
+                std::fill (run.left.begin(), run.left.begin() + length, 0.0f);
+                std::fill (run.right.begin(), run.right.begin() + length, 0.0f);
+                for (int v = 0; v < numVoices; ++v)
+                    if (voices[(size_t) v].active)
+                        addVoiceRun (voices[(size_t) v], v, pitchFactor, length);
+                for (int i = 0; i < length; ++i)
+                    finishSample (start + i, run.left[(size_t) i], run.right[(size_t) i]);
+            }
+        }
+        else
+        {
+            // Frame jumps draw from the generator in voice order, sample by sample.
+            for (int i = 0; i < n; ++i)
+            {
+                float left = 0.0f, right = 0.0f;
+                for (int v = 0; v < numVoices; ++v)
+                {
+                    auto& voice = voices[(size_t) v];
+                    if (! voice.active)
+                        continue;
+                    float l, r;
+                    renderVoice (voice, v, pitchFactor, l, r, blockCoefficients);
+                    left += l;
+                    right += r;
+                }
+                finishSample (i, left, right);
+            }
         }
     }
 

@@ -224,11 +224,13 @@ bool TranswaveAudioProcessor::loadPresetFile (const juce::File& file)
             return restoreArchive (zip, false);
     }
 
-    // An older preset: the whole file is one XML document.
+    // An older preset: the whole file is one XML document. It is read within the limit even
+    // when its length is unknown (a device or a pipe reports 0).
     if (in.getTotalLength() > maxStateXmlBytes || ! in.setPosition (0))
         return false;
     juce::MemoryBlock text;
-    in.readIntoMemoryBlock (text);
+    if ((juce::int64) in.readIntoMemoryBlock (text, (ssize_t) maxStateXmlBytes + 1) > maxStateXmlBytes)
+        return false;
     const auto root = parsePlainXml (text.getData(), text.getSize());
     if (root == nullptr || root->getTagName() != rootTag)
         return false;
@@ -258,13 +260,7 @@ juce::File TranswaveAudioProcessor::getDefaultPresetFolder()
 
 juce::File TranswaveAudioProcessor::getPresetFolder() const
 {
-    // The folder comes from a host state, so it may be anything; only an absolute path to an
-    // existing folder is used.
-    if (presetFolder.isNotEmpty() && juce::File::isAbsolutePath (presetFolder))
-    {
-        const juce::File folder (presetFolder);
-        if (platform::isExistingDirectory (folder))
-            return folder;
-    }
-    return getDefaultPresetFolder();
+    // The folder comes from a host state, so it may be anything.
+    const auto folder = existingFolderFromState (presetFolder);
+    return folder != juce::File() ? folder : getDefaultPresetFolder();
 }

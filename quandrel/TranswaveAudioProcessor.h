@@ -9,6 +9,7 @@
 
 #include "BlockCoefficients.h"
 #include "FourPoleFilter.h"
+#include "LaneSupport.h"
 #include "LayerVoice.h"
 #include "Modulation.h"
 #include "WavetableSlot.h"
@@ -145,17 +146,21 @@ public:
 
     // Curve value at x in 0 .. 1 (held there; NaN reads point 0): point i at i / 31, linear
     // between neighbouring points unless stepped, the last point held at 1.
-    static float curvePointValue (const std::array<std::atomic<float>, numEvoPoints>& curve, float x, bool stepped)
+    // Works on the atomic mirrors and on a block's copy of them alike.
+    template <typename Point>
+    static float curvePointValue (const std::array<Point, numEvoPoints>& curve, float x, bool stepped)
     {
         const float p = x > 0.0f ? juce::jmin (x, 1.0f) * 31.0f : 0.0f;
         const int i = (int) p;
         const int index = juce::jmin (i, 31);
-        const float a = curve[(size_t) index].load (std::memory_order_relaxed);
+        const float a = pointValue (curve[(size_t) index]);
         if (stepped)
             return a;
-        const float b = curve[(size_t) juce::jmin (i + 1, 31)].load (std::memory_order_relaxed);
+        const float b = pointValue (curve[(size_t) juce::jmin (i + 1, 31)]);
         return a + (p - (float) index) * (b - a);
     }
+    static float pointValue (const std::atomic<float>& point) { return point.load (std::memory_order_relaxed); }
+    static float pointValue (float point) { return point; }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return apvts; }
     const TranswaveVoice& getVoice (int v) const { return voices[(size_t) juce::jlimit (0, numVoices - 1, v)]; }
@@ -226,6 +231,14 @@ public:
     bool exists (Param p) const { return values[(size_t) p] != nullptr; }
 
 private:
+    // A slot's frames as the sample loop reads them, taken under the slot's lock.
+    struct SlotFrames
+    {
+        const std::vector<float>* frames = nullptr;
+        int available = 0; // min (frameCount, frames held)
+        int cycle = 0;
+    };
+
     // Values a voice reads that do not change within a block.
     struct BlockValues
     {
@@ -262,6 +275,59 @@ private:
         bool perVoiceFilter = false;
         float filterLfoTerm = 0.0f; // filterLFODep x filter LFO value x 3
         float filterEnvAmount = 0.0f, twToFilter = 0.0f, filterFrequency = 0.0f, filterQ = 0.1f;
+
+        // Derived once per block from the values above.
+        EnvelopeBlockValues ampAEnvelope, ampBEnvelope, filterEnvelope, twEnvelope;
+        double scanDivisor = 1e-12;  // max (scanStep, 1e-12)
+        double scanStepDifference = 0.0; // scanStepB - scanStep
+        std::array<float, numEvoPoints> curveA {}, curveB {}; // the evo curves as the block reads them
+        SlotFrames frames[numSlots];
+    };
+
+    // What the stepping part of a voice sample hands its output part.
+    struct VoiceStep
+    {
+        float ampA = 0.0f, ampB = 0.0f, filterLevel = 0.0f, twLevel = 0.0f;
+        double evoPhase = 0.0, phaseA = 0.0, phaseB = 0.0;
+        bool wrappedA = false; // phase A passed 1 on this sample
+    };
+
+    // Phase increments of a voice for one frequency and pitch-envelope ratio.
+    struct VoiceIncrements
+    {
+        double frequency = -1.0, pitchRatio = -1.0, a = 0.0, b = 0.0; // -1: none yet
+    };
+
+    // The per-voice filter's last setting: its coefficients are recomputed only when it changes.
+    struct FilterSetting
+    {
+        float cutoff = -1.0f, q = -1.0f;
+        double sampleRate = 0.0;
+    };
+
+    // Samples a voice renders at a stretch before the block sums them.
+    static constexpr int runLength = 128;
+
+    // One run of a voice's stepped values and sine LFOs, sample by sample, and the block's sums.
+    struct RunScratch
+    {
+        std::array<float, runLength> ampA, ampB, filterLevel, twLevel;
+        std::array<double, runLength> evoPhase, phaseA, phaseB;
+        std::array<double, runLength> evoLfoPhases, positionLfoPhases;
+        std::array<float, runLength> evoLfo, positionLfo;
+        std::array<float, runLength> left, right;
+        std::array<float, runLength> voiceLeft, voiceRight; // one voice's mix
+        // The vector mix's passes: frame positions and read phases, each oscillator's pair,
+        // and the vectors left to voiceMix.
+        std::array<float, runLength> positionA, positionB, oscillatorAL, oscillatorAR, oscillatorBL, oscillatorBR;
+        std::array<double, runLength> readPhaseA1, readPhaseA2, readPhaseB1, readPhaseB2;
+        std::array<bool, runLength> unsettled;
+
+        VoiceStep step (int i) const
+        {
+            const auto k = (size_t) i;
+            return { ampA[k], ampB[k], filterLevel[k], twLevel[k], evoPhase[k], phaseA[k], phaseB[k], false };
+        }
     };
 
     // Per-voice values fixed for a block (note and velocity only change before the render).
@@ -291,8 +357,43 @@ private:
     void prepareSlotValues();
     void runChorus (float* left, float* right, int numSamples);
 
+    // The stepping part of one voice sample (envelopes, LFO and scan phases, pitch, oscillator
+    // phases), on the voice or on a copy of the fields it moves; the LFO phases are stepped in
+    // place. False when the voice ended on it. `held`: all four envelopes hold their stage and
+    // level, so they are not stepped (nor their levels handed over). `steady`: held, with the
+    // pitch and the scan's direction fixed too (pitch envelope done and without effect, no
+    // glide, a forward scan), so the phase increments stay those in `increments`.
+    template <bool held, bool steady, typename Voice>
+    bool stepVoice (Voice& voice, double& evoLfoPhase, double& positionLfoPhase, const BlockValues& b,
+                    const VoiceConstants& vc, double pitchFactor, const BlockCoefficients& coefficients,
+                    VoiceIncrements& increments, VoiceStep& step);
+    static VoiceIncrements phaseIncrements (const BlockValues& b, const VoiceConstants& vc,
+                                            const BlockCoefficients& coefficients, double pitchFactor, double f,
+                                            double P);
+    // The output part: voiceMix (frame positions, table reads, mix), then filterVoice (the
+    // per-voice filter, when on).
+    void voiceOutput (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float evoLfo, float positionLfo,
+                      float& outLeft, float& outRight);
+    void voiceMix (TranswaveVoice& voice, int voiceIndex, const VoiceStep& step, float evoLfo, float positionLfo,
+                   float& outLeft, float& outRight);
+    void filterVoice (TranswaveVoice& voice, int voiceIndex, float filterLevel, float twLevel, float& left, float& right);
+    // voiceMix of the run's first `count` samples, `width` samples to a vector where the block's
+    // settings allow; a vector meeting a case it does not cover goes through voiceMix.
+    template <int width> void mixRun (TranswaveVoice& voice, int voiceIndex, int count, float* outLeft, float* outRight);
+    // Renders up to numSamples samples of one voice and adds them to the run's sums; stops
+    // where the voice ends. Only for blocks in which voices draw nothing from the generator.
+    void addVoiceRun (TranswaveVoice& voice, int voiceIndex, double pitchFactor, int numSamples);
+
     BlockValues block;
     std::array<VoiceConstants, numVoices> voiceConstants;
+    std::array<FilterSetting, numVoices> voiceFilterSettings;
+    RunScratch run;
+
+    // Eight samples to a vector where the processor has AVX2, else four.
+    const bool eightLanes = morvex::eightLanesRun();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TranswaveAudioProcessor)
 };
+
+template <> void TranswaveAudioProcessor::mixRun<4> (TranswaveVoice&, int, int, float*, float*);
+template <> void TranswaveAudioProcessor::mixRun<8> (TranswaveVoice&, int, int, float*, float*);

@@ -1,5 +1,6 @@
 #include "MorvexAudioProcessor.h"
 #include "Platform.h"
+#include "StateArchiveSupport.h"
 
 #include <cmath>
 
@@ -49,15 +50,9 @@ juce::File MorvexAudioProcessor::getDefaultWavetableFolder()
 
 juce::File MorvexAudioProcessor::getPresetFolder() const
 {
-    // The folder comes from a host state, so it may be anything; only an absolute path to an
-    // existing folder is used.
-    if (presetFolder.isNotEmpty() && juce::File::isAbsolutePath (presetFolder))
-    {
-        const juce::File folder (presetFolder);
-        if (platform::isExistingDirectory (folder))
-            return folder;
-    }
-    return getDefaultPresetFolder();
+    // The folder comes from a host state, so it may be anything.
+    const auto folder = statearchive::existingFolderFromState (presetFolder);
+    return folder != juce::File() ? folder : getDefaultPresetFolder();
 }
 
 void MorvexAudioProcessor::setGuiWidth (int width)

@@ -5,10 +5,14 @@
 #include "ArchiveEntries.h"
 #include "QuandrelHarness.h"
 #include "QuandrelStateSnapshot.h"
+#include "TemporaryHome.h"
 #include "TestWavetables.h"
 
-#include <cstdlib>
 #include <limits>
+
+#if ! JUCE_WINDOWS
+ #include "FileSizeLimit.h"
+#endif
 
 using namespace testing_support;
 using quandrel_state_testing::Snapshot;
@@ -273,8 +277,28 @@ TEST_F (QuandrelStateTarget, ASaveThatCannotReplaceTheTargetFailsAndKeepsTheOldF
     // No temporary file is left beside it.
     EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
-    // An existing preset is replaced whole.
     const auto old = folder.write ("Old.quand", textBytes ("old contents"));
+#if ! JUCE_WINDOWS
+    // A write that fails part-way or at the last bytes (here: over a file-size limit) reports
+    // failure and leaves the old preset as it was.
+    juce::MemoryBlock archive;
+    target.writeStateArchive (archive, false);
+    for (rlim_t bytes : { (rlim_t) 1000, (rlim_t) (archive.getSize() - 1) })
+    {
+        SCOPED_TRACE ((int) bytes);
+        bool saved = true;
+        {
+            const testing_support::FileSizeLimit limit (bytes);
+            ASSERT_TRUE (limit.active);
+            saved = target.savePresetFile (old);
+        }
+        EXPECT_FALSE (saved);
+    }
+    EXPECT_EQ (old.loadFileAsString(), "old contents");
+    EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+#endif
+
+    // An existing preset is replaced whole.
     ASSERT_TRUE (target.savePresetFile (old));
     juce::MemoryBlock written;
     ASSERT_TRUE (old.loadFileAsData (written));
@@ -427,6 +451,10 @@ TEST_F (QuandrelStateTarget, OlderPlainXmlPresetsLoadByPathAndOtherRootsAreRefus
         expectUnchanged (before);
     }
     EXPECT_FALSE (target.loadPresetFile (folder.folder.getChildFile ("nothing here.quand")));
+    EXPECT_FALSE (target.loadPresetFile (folder.folder));
+#if ! JUCE_WINDOWS
+    EXPECT_FALSE (target.loadPresetFile (juce::File ("/dev/zero")));
+#endif
     expectUnchanged (before);
 }
 
@@ -511,33 +539,7 @@ TEST_F (QuandrelStateTarget, AWavetableEntryThatCannotBeDecodedKeepsItsSlot)
 }
 
 //==============================================================================
-namespace
-{
-// Points HOME at a temporary folder, so the Documents folder is a fresh HOME/Documents.
-struct QuandrelTemporaryHome : ::testing::Test
-{
-    void SetUp() override
-    {
-        if (const char* previous = std::getenv ("HOME"))
-            previousHome = previous;
-        ASSERT_EQ (setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1), 0);
-        documents = home.folder.getChildFile ("Documents");
-        ASSERT_TRUE (documents.createDirectory());
-    }
-
-    void TearDown() override
-    {
-        if (previousHome.empty())
-            unsetenv ("HOME");
-        else
-            setenv ("HOME", previousHome.c_str(), 1);
-    }
-
-    TemporaryFolder home;
-    std::string previousHome;
-    juce::File documents;
-};
-} // namespace
+using QuandrelTemporaryHome = testing_support::TemporaryHome;
 
 TEST_F (QuandrelTemporaryHome, ThePresetFolderFallsBackToQuandrelPresetsThenDocumentsAndIsNeverCreated)
 {

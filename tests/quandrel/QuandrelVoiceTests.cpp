@@ -498,3 +498,66 @@ TEST (QuandrelVoices, FramePositionTermsAddUpAndSnap)
         EXPECT_NEAR (voiceSumFor (h.peak()) / (0.8f * velocity), c.position, 0.01f);
     }
 }
+
+// The per-voice filter keeps its coefficients while cutoff, Q and rate stay: whatever moved
+// between blocks (frequency, Q, velocity of a new note, rate), the next block's coefficients
+// are those of the new setting, also when a setting comes back to an earlier one.
+TEST (QuandrelVoices, PerVoiceFilterCoefficientsFollowEverySettingChange)
+{
+    QuandrelHarness h (48000.0, 256);
+    h.loadSine (0);
+    h.set ("filterPerVoice", 1.0f);
+    h.set ("filterSus", 1.0f); // the filter envelope holds at 1, and filterEnvAmt 0 leaves it out
+
+    const auto expectCoefficientsOf = [&h] (float frequency, float q, int velocity, double rate)
+    {
+        // The values as the parameters hold them.
+        ASSERT_NEAR (h.processor.apvts.getRawParameterValue ("filterFreq")->load(), frequency, 0.05f);
+        ASSERT_NEAR (h.processor.apvts.getRawParameterValue ("filterQ")->load(), q, 0.005f);
+        frequency = h.processor.apvts.getRawParameterValue ("filterFreq")->load();
+        q = h.processor.apvts.getRawParameterValue ("filterQ")->load();
+        const float cutoff = juce::jlimit (20.0f, 20000.0f, ((float) velocity / 127.0f * 0.7f + 0.3f) * frequency);
+        std::array<BiquadStage, 2> expected;
+        setFourPoleLowPass (expected, cutoff, q, rate);
+        const auto& stages = h.processor.voices[0].filterStages;
+        for (size_t k = 0; k < 2; ++k)
+        {
+            SCOPED_TRACE (k);
+            EXPECT_EQ (stages[k].b0, expected[k].b0);
+            EXPECT_EQ (stages[k].b1, expected[k].b1);
+            EXPECT_EQ (stages[k].b2, expected[k].b2);
+            EXPECT_EQ (stages[k].a1, expected[k].a1);
+            EXPECT_EQ (stages[k].a2, expected[k].a2);
+        }
+    };
+
+    h.noteOn (60);
+    h.render (0.05, false);
+    expectCoefficientsOf (20000.0f, 0.707f, 127, 48000.0);
+
+    h.set ("filterFreq", 1000.0f);
+    h.renderBlock();
+    expectCoefficientsOf (1000.0f, 0.707f, 127, 48000.0);
+
+    h.set ("filterQ", 4.0f);
+    h.renderBlock();
+    expectCoefficientsOf (1000.0f, 4.0f, 127, 48000.0);
+
+    h.set ("filterQ", 0.707f);
+    h.renderBlock();
+    expectCoefficientsOf (1000.0f, 0.707f, 127, 48000.0);
+
+    // A new note in the same voice at another velocity.
+    h.noteOff (60);
+    h.render (1.0, false);
+    ASSERT_FALSE (h.processor.voices[0].active);
+    h.noteOn (60, 40);
+    h.render (0.05, false);
+    expectCoefficientsOf (1000.0f, 0.707f, 40, 48000.0);
+
+    // Another rate, at which the same cutoff and Q make other coefficients.
+    h.processor.prepareToPlay (44100.0, 256);
+    h.noteOn (60, 40);
+    h.render (0.05, false);
+    expectCoefficientsOf (1000.0f, 0.707f, 40, 44100.0);
+}

@@ -1,37 +1,11 @@
 #include "StateTestSupport.h"
 
 #include "Platform.h"
+#include "TemporaryHome.h"
 
 #include <cstdlib>
 
-namespace
-{
-// Points HOME at a temporary folder for the test, so the Documents folder is a fresh
-// HOME/Documents (there is no user-dirs file under it) and the user's own stays untouched.
-struct TemporaryHome : ::testing::Test
-{
-    void SetUp() override
-    {
-        if (const char* previous = std::getenv ("HOME"))
-            previousHome = previous;
-        ASSERT_EQ (setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1), 0);
-        documents = platform::getDocumentsFolder();
-        ASSERT_TRUE (documents.isAChildOf (home.folder)) << documents.getFullPathName();
-    }
-
-    void TearDown() override
-    {
-        if (previousHome.empty())
-            unsetenv ("HOME");
-        else
-            setenv ("HOME", previousHome.c_str(), 1);
-    }
-
-    testing_support::TemporaryFolder home;
-    std::string previousHome;
-    juce::File documents;
-};
-} // namespace
+using testing_support::TemporaryHome;
 
 TEST_F (TemporaryHome, DefaultFoldersAreCreatedOnDemand)
 {

@@ -1,7 +1,6 @@
 #include "StateTestSupport.h"
 
-#include <csignal>
-#include <sys/resource.h>
+#include "FileSizeLimit.h"
 
 using namespace state_testing;
 
@@ -14,28 +13,9 @@ juce::MemoryBlock fileBytes (const juce::File& f)
     return b;
 }
 
-// Lowers the largest file size this process may write, so every write past it fails even
-// for root (who ignores permission bits).
-struct FileSizeLimit
-{
-    explicit FileSizeLimit (rlim_t bytes)
-    {
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
-        getrlimit (RLIMIT_FSIZE, &previous);
-        rlimit lowered = previous;
-        lowered.rlim_cur = bytes;
-        active = setrlimit (RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &previous);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-    rlimit previous {};
-    void (*previousHandler) (int) = nullptr;
-    bool active = false;
-};
 } // namespace
+
+using testing_support::FileSizeLimit;
 
 TEST (PresetFile, RoundTripLeavesFoldersAndPresetName)
 {

@@ -1,4 +1,5 @@
 #include "StateArchiveSupport.h"
+#include "Platform.h"
 
 #include <cmath>
 #include <cstring>
@@ -402,6 +403,14 @@ juce::ValueTree checkedParameterTree (juce::AudioProcessorValueTreeState& apvts,
         tree.appendChild (child, nullptr);
     }
     return tree;
+}
+
+juce::File existingFolderFromState (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+    const juce::File folder (path);
+    return platform::isExistingDirectory (folder) ? folder : juce::File();
 }
 
 bool replaceFileWithBytes (const juce::File& target, const juce::MemoryBlock& bytes)

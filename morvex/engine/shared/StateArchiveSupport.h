@@ -81,6 +81,10 @@ juce::String archiveFileName (const juce::String& name, const juce::String& fall
 // default). Invalid when the element is not of the parameter state's type.
 juce::ValueTree checkedParameterTree (juce::AudioProcessorValueTreeState& apvts, const juce::XmlElement& paramsXml);
 
+// A folder named by a state: the folder when `path` is an absolute path to an existing
+// directory, else an empty juce::File (the path may be anything).
+juce::File existingFolderFromState (const juce::String& path);
+
 // Writes the bytes to a temporary file beside `target` and then replaces the target with it.
 // False, leaving the target as it was, when opening, writing, flushing or the replacement fails.
 bool replaceFileWithBytes (const juce::File& target, const juce::MemoryBlock& bytes);

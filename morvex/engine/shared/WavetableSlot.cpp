@@ -59,17 +59,7 @@ float readFrameSample (const WavetableSlot& slot, float framePosition, double ph
         result = frame0[(size_t) j] + (frame1[(size_t) j] - frame0[(size_t) j]) * t;
     }
 
-    // Fade both cycle ends to zero so frames whose ends do not meet do not click.
-    if (smooth > 0.001f)
-    {
-        const float w = 0.15f * smooth;
-        if (phase < w)
-            result *= (float) phase / w;
-        else if (phase > 1.0 - w)
-            result *= (float) (1.0 - phase) / w;
-    }
-
-    return result;
+    return fadeCycleEdges (result, phase, smooth);
 }
 
 float readSlotSampleLocked (WavetableSlot& slot, float framePosition, double phase)

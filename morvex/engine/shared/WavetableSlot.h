@@ -96,6 +96,21 @@ float quantizeTo16Bit (float x);
 // non-finite values read position 0 / phase 0, so no input reads outside the frames.
 float readFrameSample (const WavetableSlot& slot, float framePosition, double phase, bool interpolate, float smooth);
 
+// readFrameSample's fade of both cycle ends to zero (phase in 0 .. 1), so frames whose ends do
+// not meet do not click.
+inline float fadeCycleEdges (float result, double phase, float smooth)
+{
+    if (smooth > 0.001f)
+    {
+        const float w = 0.15f * smooth;
+        if (phase < w)
+            result *= (float) phase / w;
+        else if (phase > 1.0 - w)
+            result *= (float) (1.0 - phase) / w;
+    }
+    return result;
+}
+
 // readFrameSample without interpolation or smoothing, inside the slot's lock.
 float readSlotSampleLocked (WavetableSlot& slot, float framePosition, double phase);
 
