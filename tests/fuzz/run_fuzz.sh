@@ -25,7 +25,7 @@ build="${MORVEX_FUZZ_BUILD:-$root/build-fuzz}"
 targets=(
     "morvex_state_fuzzer state state.dict"
     "morvex_wavetable_fuzzer wavetable wavetable.dict"
-    "quandrel_state_fuzzer quandrel_state -"
+    "quandrel_state_fuzzer quandrel_state quandrel_state.dict"
 )
 
 cmake -S "$root" -B "$build" -G Ninja \
