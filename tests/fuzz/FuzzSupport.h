@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace fuzz_support
@@ -91,6 +92,22 @@ struct Digest
         value (size);
     }
     void text (const juce::String& t) { bytes (t.toRawUTF8(), t.getNumBytesAsUTF8()); }
+    void texts (const juce::StringArray& t)
+    {
+        for (const auto& s : t)
+            text (s);
+    }
+    void pairs (const std::vector<std::pair<float, float>>& points) { bytes (points.data(), points.size() * sizeof (points[0])); }
+    // What a state snapshot keeps of a slot.
+    template <typename SlotCopy>
+    void slot (const SlotCopy& s)
+    {
+        value (s.loaded);
+        text (s.fileName);
+        value (s.cycleSize);
+        value (s.frameCount);
+        bytes (s.fileData.getData(), s.fileData.getSize());
+    }
 };
 
 // The digests of the states a state target has already written and read again. Many accepted
@@ -135,5 +152,35 @@ inline juce::MemoryBlock encodeFile (juce::AudioFormat& format, int samples, int
         writer->writeFromAudioSampleBuffer (buffer, 0, samples);
     }
     return block;
+}
+// Writes seed inputs into a folder as "seed0", "seed1" ...: a first byte that picks what the
+// input is, then its bytes.
+class SeedWriter
+{
+public:
+    explicit SeedWriter (const juce::File& destination) : folder (destination) {}
+    void save (std::uint8_t first, const juce::MemoryBlock& bytes)
+    {
+        juce::MemoryBlock input (&first, 1);
+        input.append (bytes.getData(), bytes.getSize());
+        folder.getChildFile ("seed" + juce::String (written++)).replaceWithData (input.getData(), input.getSize());
+    }
+    int count() const { return written; }
+
+private:
+    juce::File folder;
+    int written = 0;
+};
+
+// A few short files of every basic format (WAV of 16 and 24 bits, AIFF, FLAC, Ogg Vorbis), as
+// wavetable seeds.
+inline std::vector<juce::MemoryBlock> smallFileOfEachFormat()
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    return { encodeFile (wav, 64, 1, 16), encodeFile (wav, 48, 2, 24), encodeFile (aiff, 64, 1, 16),
+             encodeFile (flac, 96, 1, 16), encodeFile (ogg, 256, 1, 16) };
 }
 } // namespace fuzz_support

@@ -103,20 +103,11 @@ std::uint64_t digestOf (const Snapshot& s)
     d.bytes (s.parameters.data(), s.parameters.size() * sizeof (float));
     for (const auto& slot : s.slots)
     {
-        d.value (slot.loaded);
-        d.text (slot.fileName);
+        d.slot (slot);
         d.text (slot.displayName);
-        d.value (slot.cycleSize);
-        d.value (slot.frameCount);
-        d.bytes (slot.fileData.getData(), slot.fileData.getSize());
     }
-    for (const auto& [a, b] : s.curves)
-    {
-        d.value (a);
-        d.value (b);
-    }
-    for (const auto& folder : s.folders)
-        d.text (folder);
+    d.pairs (s.curves);
+    d.texts (s.folders);
     d.value (s.activeSlot);
     return d.h;
 }
@@ -193,13 +184,8 @@ juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
 
 int fuzz_support::writeSeeds (const juce::File& folder)
 {
-    int count = 0;
-    auto saveAs = [&] (InputKind kind, const juce::MemoryBlock& b)
-    {
-        juce::MemoryBlock input (&kind, 1);
-        input.append (b.getData(), b.getSize());
-        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
-    };
+    fuzz_support::SeedWriter seeds (folder);
+    auto saveAs = [&seeds] (InputKind kind, const juce::MemoryBlock& b) { seeds.save (kind, b); };
 
     {
         TranswaveAudioProcessor p;
@@ -244,16 +230,9 @@ int fuzz_support::writeSeeds (const juce::File& folder)
     saveAs (binaryXmlText, textBytes (older));
     saveAs (wholeBlob, binaryXmlBlock (textBytes (older)));
 
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
-    juce::FlacAudioFormat flac;
-    juce::OggVorbisAudioFormat ogg;
-    saveAs (slotFile, encodeFile (wav, 64, 1, 16));
-    saveAs (slotFile, encodeFile (wav, 48, 2, 24));
-    saveAs (slotFile, encodeFile (aiff, 64, 1, 16));
-    saveAs (slotFile, encodeFile (flac, 96, 1, 16));
-    saveAs (slotFile, encodeFile (ogg, 256, 1, 16));
-    return count;
+    for (const auto& file : fuzz_support::smallFileOfEachFormat())
+        saveAs (slotFile, file);
+    return seeds.count();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)

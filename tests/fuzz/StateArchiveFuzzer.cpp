@@ -157,20 +157,9 @@ std::uint64_t digestOf (const Snapshot& s)
         d.value (sound.layerGain);
     }
     for (const auto& slot : s.slots)
-    {
-        d.value (slot.loaded);
-        d.text (slot.fileName);
-        d.value (slot.cycleSize);
-        d.value (slot.frameCount);
-        d.bytes (slot.fileData.getData(), slot.fileData.getSize());
-    }
-    for (const auto& [a, b] : s.curves)
-    {
-        d.value (a);
-        d.value (b);
-    }
-    for (const auto& folder : s.folders)
-        d.text (folder);
+        d.slot (slot);
+    d.pairs (s.curves);
+    d.texts (s.folders);
     d.value (s.editSound);
     d.value (s.activeSlot);
     d.value (s.soundsInitialised);
@@ -215,13 +204,8 @@ juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
 
 int fuzz_support::writeSeeds (const juce::File& folder)
 {
-    int count = 0;
-    auto saveAs = [&] (InputKind kind, const juce::MemoryBlock& b)
-    {
-        juce::MemoryBlock input (&kind, 1);
-        input.append (b.getData(), b.getSize());
-        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
-    };
+    fuzz_support::SeedWriter seeds (folder);
+    auto saveAs = [&seeds] (InputKind kind, const juce::MemoryBlock& b) { seeds.save (kind, b); };
     auto save = [&] (const juce::MemoryBlock& b) { saveAs (wholeArchive, b); };
 
     // An archive taken apart, to be stored again uncompressed so mutations reach the XML.
@@ -289,16 +273,9 @@ int fuzz_support::writeSeeds (const juce::File& folder)
         saveAs (stateXmlText, stateXmlOf (host));
     }
 
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
-    juce::FlacAudioFormat flac;
-    juce::OggVorbisAudioFormat ogg;
-    saveAs (slotFile, encodeFile (wav, 64, 1, 16));
-    saveAs (slotFile, encodeFile (wav, 48, 2, 24));
-    saveAs (slotFile, encodeFile (aiff, 64, 1, 16));
-    saveAs (slotFile, encodeFile (flac, 96, 1, 16));
-    saveAs (slotFile, encodeFile (ogg, 256, 1, 16));
-    return count;
+    for (const auto& file : fuzz_support::smallFileOfEachFormat())
+        saveAs (slotFile, file);
+    return seeds.count();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)

@@ -82,14 +82,11 @@ bool onSixteenBitGrid (float v)
 
 int fuzz_support::writeSeeds (const juce::File& folder)
 {
-    int count = 0;
-    auto save = [&] (std::uint8_t cycleIndex, const juce::MemoryBlock& file)
+    fuzz_support::SeedWriter seeds (folder);
+    auto save = [&seeds] (std::uint8_t cycleIndex, const juce::MemoryBlock& file)
     {
-        if (file.isEmpty())
-            return;
-        juce::MemoryBlock input (&cycleIndex, 1);
-        input.append (file.getData(), file.getSize());
-        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
+        if (! file.isEmpty())
+            seeds.save (cycleIndex, file);
     };
 
     juce::WavAudioFormat wav;
@@ -121,7 +118,7 @@ int fuzz_support::writeSeeds (const juce::File& folder)
     save (1, fuzz_support::encodeFile (flac, 96, 1, 16));
     save (4, fuzz_support::encodeFile (flac, 300, 2, 24, 3));
     save (6, fuzz_support::encodeFile (ogg, 512, 1, 16));
-    return count;
+    return seeds.count();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
