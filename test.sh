@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test through CTest, then the
 # plug-in validators on the built Quandrel VST3 bundle (when ../shared/tools holds them), then
-# the fuzzers for a bounded time. Tests that need a display run under xvfb-run.
-# MORVEX_FUZZ_SECONDS sets each fuzzer's time (default 60; 0 skips them).
+# every fuzz target at the same time for a bounded time, each from its kept corpus. Tests that
+# need a display run under xvfb-run. MORVEX_FUZZ_SECONDS sets the fuzzing time (default 60; 0
+# skips it).
 set -euo pipefail
 cd "$(dirname "$0")"
 

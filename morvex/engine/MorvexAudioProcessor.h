@@ -97,6 +97,7 @@ public:
     void loadSoundIntoParameters (int sound);
     void copySoundToAll();
     void setParameterValue (const juce::String& id, float value);
+    void setParameterValue (juce::RangedAudioParameter* parameter, float value);
     bool isSoundOn (int sound) const;
     int getEditSound() const { return editSound.load(); }
     // Copies the Sound records into the audio thread's own copy. The block does this itself

@@ -26,7 +26,12 @@ void MorvexAudioProcessor::storeSoundFromParameters (int sound)
 
 void MorvexAudioProcessor::setParameterValue (const juce::String& id, float value)
 {
-    if (auto* p = apvts.getParameter (id))
+    setParameterValue (apvts.getParameter (id), value);
+}
+
+void MorvexAudioProcessor::setParameterValue (juce::RangedAudioParameter* p, float value)
+{
+    if (p != nullptr)
         p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
@@ -38,7 +43,7 @@ void MorvexAudioProcessor::loadSoundIntoParameters (int sound)
     const juce::ScopedLock sl (soundsLock);
     const SoundParams s = sounds[(size_t) sound];
 
-    auto load = [this, &s] (int i) { setParameterValue (soundValueIds[i], s.values[(size_t) i]); };
+    auto load = [this, &s] (int i) { setParameterValue (soundParameters[(size_t) i], s.values[(size_t) i]); };
 
     for (int i = 0; i <= 33; ++i) load (i);
     load (37);
@@ -52,8 +57,8 @@ void MorvexAudioProcessor::loadSoundIntoParameters (int sound)
 
     for (int i = 0; i < numEvoPoints; ++i)
     {
-        setParameterValue (evoPointIdentifier (i, false), s.curveA[(size_t) i]);
-        setParameterValue (evoPointIdentifier (i, true), s.curveB[(size_t) i]);
+        setParameterValue (evoPointParametersA[(size_t) i], s.curveA[(size_t) i]);
+        setParameterValue (evoPointParametersB[(size_t) i], s.curveB[(size_t) i]);
         evoCurveA[(size_t) i].exchange (s.curveA[(size_t) i]);
         evoCurveB[(size_t) i].exchange (s.curveB[(size_t) i]);
     }

@@ -1,13 +1,17 @@
 // libFuzzer target for Quandrel's host-state reader (setStateInformation): every input becomes
-// a blob handed to one processor that lives for the whole run and is put back to a baseline
-// before each input. Besides crashes it checks the reader's promises: a refused blob changes
-// nothing, an accepted one leaves every value in range, never empties a slot, and can be
-// written and read again to the same instrument.
+// a blob handed to one processor that lives for the whole run. Besides crashes it checks the
+// reader's promises: a refused blob changes nothing, an accepted one leaves every value in
+// range, never empties a slot, and can be written and read again to the same instrument.
+// After an accepted input the processor is put back to the baseline field by field (reading
+// the baseline state again would decode both its wavetables each time), and the reset is
+// checked against the baseline; a refused one changed nothing, which is checked anyway.
 //
 // The first byte of an input picks what the rest is (modulo 4): 0 the whole blob, 1 the text
 // of "state.xml", 2 a wavetable file for slot A, 3 the text of an older binary-XML state. The
 // last three are wrapped here (a stored archive, or the "VC2!" header), so mutations reach
 // the XML checker, the parser and the audio decoders instead of mostly breaking the framing.
+// A wavetable file whose header claims far more samples than it holds is skipped (see
+// claimsFarMoreThanItHolds).
 //
 // With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment the binary writes a few valid
 // inputs of each kind into that folder and exits, so the corpus starts from real states.
@@ -17,8 +21,11 @@
 #include "ParameterHelpers.h"
 #include "QuandrelStateSnapshot.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -35,30 +42,74 @@ juce::MemoryBlock encodeWav (int samples, int channels, int seed)
 }
 
 // The instrument every input starts from: both slots loaded, so that keeping a slot is
-// observable, a few values off their defaults and the host strings set.
+// observable, a few values off their defaults and the host strings set; read once from its
+// own state, so it is a state a read leaves. Holds copies of what a read may change, to put
+// them back.
 struct Baseline
 {
     Baseline()
     {
-        TranswaveAudioProcessor p;
-        p.loadSlotFromMemory (encodeWav (128, 1, 0), "base.wav", 64, 0);
-        p.loadSlotFromMemory (encodeWav (96, 2, 1), "base2.wav", 32, 1);
-        if (auto* attack = p.apvts.getParameter ("attack"))
-            attack->setValueNotifyingHost (0.25f);
-        p.setEvoPoint (5, 0.75f, false);
-        p.activeSlot = 1;
-        p.sampleFolder = "/base/samples";
-        p.presetFolder = "/base/presets";
-        p.presetName = "base";
-        p.getStateInformation (blob);
+        {
+            TranswaveAudioProcessor p;
+            p.loadSlotFromMemory (encodeWav (128, 1, 0), "base.wav", 64, 0);
+            p.loadSlotFromMemory (encodeWav (96, 2, 1), "base2.wav", 32, 1);
+            if (auto* attack = p.apvts.getParameter ("attack"))
+                attack->setValueNotifyingHost (0.25f);
+            p.setEvoPoint (5, 0.75f, false);
+            p.activeSlot = 1;
+            p.sampleFolder = "/base/samples";
+            p.presetFolder = "/base/presets";
+            p.presetName = "base";
+            p.getStateInformation (blob);
+        }
+        check (processor.restoreHostState (blob.getData(), blob.getSize()), "the baseline state was refused");
+        for (auto* param : processor.getParameters())
+            parameters.push_back (param->getValue());
+        for (int n = 0; n < TranswaveAudioProcessor::numSlots; ++n)
+            fuzz_support::copySlot (processor.slots[(size_t) n], slots[(size_t) n]);
+        snapshot = std::make_unique<Snapshot> (processor);
     }
+
+    // Puts back what an accepted read may have changed; costs little when it changed little.
+    void restore()
+    {
+        auto& p = processor;
+        fuzz_support::restoreParameters (p, parameters);
+        for (int i = 0; i < TranswaveAudioProcessor::numEvoPoints; ++i)
+        {
+            p.evoCurveA[(size_t) i].exchange (snapshot->curves[(size_t) i].first);
+            p.evoCurveB[(size_t) i].exchange (snapshot->curves[(size_t) i].second);
+        }
+        p.activeSlot.exchange (snapshot->activeSlot);
+        p.sampleFolder = snapshot->folders[0];
+        p.presetFolder = snapshot->folders[1];
+        p.presetName = snapshot->folders[2];
+        for (int n = 0; n < TranswaveAudioProcessor::numSlots; ++n)
+            fuzz_support::copySlot (slots[(size_t) n], p.slots[(size_t) n]);
+        check (Snapshot (p) == *snapshot, "the processor did not return to the baseline");
+    }
+
     juce::MemoryBlock blob;
+    TranswaveAudioProcessor processor;
+    std::vector<float> parameters;
+    std::array<WavetableSlot, TranswaveAudioProcessor::numSlots> slots;
+    std::unique_ptr<Snapshot> snapshot;
 };
 
-const Baseline& baseline()
+// A digest of everything a snapshot holds.
+std::uint64_t digestOf (const Snapshot& s)
 {
-    static const Baseline b;
-    return b;
+    fuzz_support::Digest d;
+    d.bytes (s.parameters.data(), s.parameters.size() * sizeof (float));
+    for (const auto& slot : s.slots)
+    {
+        d.slot (slot);
+        d.text (slot.displayName);
+    }
+    d.pairs (s.curves);
+    d.texts (s.folders);
+    d.value (s.activeSlot);
+    return d.h;
 }
 
 bool within (float v, const juce::NormalisableRange<float>& r) { return std::isfinite (v) && v >= r.start && v <= r.end; }
@@ -129,27 +180,12 @@ juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
     }
 }
 
-// The one processor of the run, put back to the baseline before every input.
-TranswaveAudioProcessor& processorAtBaseline()
-{
-    static TranswaveAudioProcessor p;
-    static const auto& b = baseline();
-    check (p.restoreHostState (b.blob.getData(), b.blob.getSize()), "the baseline state was refused");
-    static const Snapshot expected (p);
-    check (Snapshot (p) == expected, "the baseline state did not restore the baseline");
-    return p;
-}
 } // namespace
 
 int fuzz_support::writeSeeds (const juce::File& folder)
 {
-    int count = 0;
-    auto saveAs = [&] (InputKind kind, const juce::MemoryBlock& b)
-    {
-        juce::MemoryBlock input (&kind, 1);
-        input.append (b.getData(), b.getSize());
-        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
-    };
+    fuzz_support::SeedWriter seeds (folder);
+    auto saveAs = [&seeds] (InputKind kind, const juce::MemoryBlock& b) { seeds.save (kind, b); };
 
     {
         TranswaveAudioProcessor p;
@@ -194,23 +230,19 @@ int fuzz_support::writeSeeds (const juce::File& folder)
     saveAs (binaryXmlText, textBytes (older));
     saveAs (wholeBlob, binaryXmlBlock (textBytes (older)));
 
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
-    juce::FlacAudioFormat flac;
-    juce::OggVorbisAudioFormat ogg;
-    saveAs (slotFile, encodeFile (wav, 64, 1, 16));
-    saveAs (slotFile, encodeFile (wav, 48, 2, 24));
-    saveAs (slotFile, encodeFile (aiff, 64, 1, 16));
-    saveAs (slotFile, encodeFile (flac, 96, 1, 16));
-    saveAs (slotFile, encodeFile (ogg, 256, 1, 16));
-    return count;
+    for (const auto& file : fuzz_support::smallFileOfEachFormat())
+        saveAs (slotFile, file);
+    return seeds.count();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto& p = processorAtBaseline();
-    const Snapshot before (p);
+    static Baseline baseline;
+    auto& p = baseline.processor;
+    const auto& before = *baseline.snapshot;
 
+    if (size > 0 && data[0] % 4 == slotFile && fuzz_support::claimsFarMoreThanItHolds ({ data + 1, size - 1 }))
+        return -1;
     const auto blob = blobFromInput (data, size);
     if (! p.restoreHostState (blob.getData(), blob.getSize()))
     {
@@ -221,16 +253,26 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     checkAcceptedState (p, before);
 
     // Whatever was accepted must survive being written and read again, to the same instrument
-    // (into a processor kept for that; it holds both slots, so every field is replaced).
-    juce::MemoryBlock again;
-    p.getStateInformation (again);
-    static TranswaveAudioProcessor q;
-    check (q.restoreHostState (again.getData(), again.getSize()), "a rewritten accepted state was refused");
-    const Snapshot written (p), reread (q);
-    check (reread.slots == written.slots, "a rewritten state restored other wavetables");
-    check (reread.folders == written.folders && reread.activeSlot == written.activeSlot,
-           "a rewritten state restored other attributes");
-    for (size_t i = 0; i < written.parameters.size(); ++i)
-        check (std::abs (reread.parameters[i] - written.parameters[i]) <= 1.0e-5f, "a rewritten state restored other parameters");
+    // (into a processor kept for that; it holds both slots, so every field is replaced). Done
+    // once for each state reached.
+    static fuzz_support::CheckedStates checked;
+    const auto digest = digestOf (Snapshot (p));
+    if (! checked.contains (digest))
+    {
+        juce::MemoryBlock again;
+        p.getStateInformation (again);
+        static TranswaveAudioProcessor q;
+        check (q.restoreHostState (again.getData(), again.getSize()), "a rewritten accepted state was refused");
+        const Snapshot written (p), reread (q);
+        check (reread.slots == written.slots, "a rewritten state restored other wavetables");
+        check (reread.folders == written.folders && reread.activeSlot == written.activeSlot,
+               "a rewritten state restored other attributes");
+        for (size_t i = 0; i < written.parameters.size(); ++i)
+            check (std::abs (reread.parameters[i] - written.parameters[i]) <= 1.0e-5f,
+                   "a rewritten state restored other parameters");
+        checked.add (digest);
+    }
+
+    baseline.restore();
     return 0;
 }

@@ -1,11 +1,17 @@
 // libFuzzer target for the state archive reader: every input becomes a host-state blob handed
-// to a fresh processor. Besides crashes it checks the reader's promises: a refused blob changes
-// nothing, an accepted one leaves every value in range and can be written and read again.
+// to a processor at a fixed baseline. Besides crashes it checks the reader's promises: a
+// refused blob changes nothing, an accepted one leaves every value in range and can be
+// written and read again.
+//
+// One processor serves the whole run: building one (220 parameters and their tree) costs far
+// more than reading most inputs, so after an input that changed something the processor is
+// put back to the baseline field by field, and the reset is checked against the baseline.
 //
 // The first byte of an input picks what the rest is (modulo 3): 0 the whole archive, 1 the
 // text of "state.xml", 2 a wavetable file for slot 0. The last two are wrapped into a stored
 // archive here, so mutations reach the XML parser and the audio decoders instead of mostly
-// breaking the ZIP layout.
+// breaking the ZIP layout. A wavetable file whose header claims far more samples than it
+// holds is skipped (see claimsFarMoreThanItHolds).
 //
 // With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment the binary writes a few valid
 // inputs of each kind into that folder and exits, so the corpus starts from real states.
@@ -14,9 +20,12 @@
 #include "MorvexAudioProcessor.h"
 #include "StateSnapshot.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -27,15 +36,6 @@ juce::MemoryBlock encodeWav (int samples, int channels, int seed)
 {
     juce::WavAudioFormat wav;
     return encodeFile (wav, samples, channels, 16, seed);
-}
-
-// The processor every input starts from: one small wavetable, so that keeping a slot is
-// observable.
-void prepareBaseline (MorvexAudioProcessor& p)
-{
-    static const auto wavetable = encodeWav (128, 1, 0);
-    p.loadSlotFromMemory (wavetable, "base.wav", 64, 0);
-    p.presetName = "base";
 }
 
 using state_testing::Snapshot;
@@ -85,6 +85,87 @@ void checkAcceptedState (MorvexAudioProcessor& p, const Snapshot& before)
     }
 }
 
+// The processor every input starts from (one small wavetable in slot 0, so that keeping a
+// slot is observable), with a copy of everything a read may change, to put it back.
+struct Baseline
+{
+    Baseline()
+    {
+        const auto wavetable = encodeWav (128, 1, 0);
+        processor.loadSlotFromMemory (wavetable, "base.wav", 64, 0);
+        processor.presetName = "base";
+        // Read once, so the starting point is one a read leaves (the Sounds initialised).
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        juce::MemoryInputStream in (state, false);
+        check (processor.readStateArchive (in, true), "the baseline state was refused");
+
+        for (auto* param : processor.getParameters())
+            parameters.push_back (param->getValue());
+        for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
+            fuzz_support::copySlot (processor.getSlot (n), slots[(size_t) n]);
+        sounds = processor.sounds;
+        snapshot = std::make_unique<Snapshot> (processor);
+    }
+
+    // Puts back what an accepted read may have changed; costs little when it changed little.
+    void restore()
+    {
+        auto& p = processor;
+        fuzz_support::restoreParameters (p, parameters);
+        {
+            const juce::ScopedLock sl (p.soundsLock);
+            p.sounds = sounds;
+            p.editSound.exchange (snapshot->editSound);
+        }
+        for (int i = 0; i < 32; ++i)
+        {
+            p.evoCurveA[(size_t) i].exchange (snapshot->curves[(size_t) i].first);
+            p.evoCurveB[(size_t) i].exchange (snapshot->curves[(size_t) i].second);
+        }
+        p.activeSlot.exchange (snapshot->activeSlot);
+        p.soundsInitialised = snapshot->soundsInitialised;
+        p.sampleFolder = snapshot->folders[0];
+        p.presetFolder = snapshot->folders[1];
+        p.presetName = snapshot->folders[2];
+        for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
+            fuzz_support::copySlot (slots[(size_t) n], p.getSlot (n));
+
+        check (Snapshot (p) == *snapshot, "the processor did not return to the baseline");
+    }
+
+    MorvexAudioProcessor processor;
+    std::vector<float> parameters;
+    std::array<WavetableSlot, MorvexAudioProcessor::numSlots> slots;
+    std::array<SoundParams, morvex::numSounds> sounds;
+    std::unique_ptr<Snapshot> snapshot;
+};
+
+// A digest of everything a snapshot holds.
+std::uint64_t digestOf (const Snapshot& s)
+{
+    fuzz_support::Digest d;
+    d.bytes (s.parameters.data(), s.parameters.size() * sizeof (float));
+    for (const auto& sound : s.sounds)
+    {
+        d.bytes (sound.values.data(), sound.values.size() * sizeof (float));
+        d.bytes (sound.curveA.data(), sound.curveA.size() * sizeof (float));
+        d.bytes (sound.curveB.data(), sound.curveB.size() * sizeof (float));
+        d.value (sound.enabled);
+        d.value (sound.lowKey);
+        d.value (sound.highKey);
+        d.value (sound.layerGain);
+    }
+    for (const auto& slot : s.slots)
+        d.slot (slot);
+    d.pairs (s.curves);
+    d.texts (s.folders);
+    d.value (s.editSound);
+    d.value (s.activeSlot);
+    d.value (s.soundsInitialised);
+    return d.h;
+}
+
 enum InputKind : std::uint8_t { wholeArchive = 0, stateXmlText = 1, slotFile = 2 };
 
 juce::MemoryBlock storedArchive (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
@@ -123,13 +204,8 @@ juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
 
 int fuzz_support::writeSeeds (const juce::File& folder)
 {
-    int count = 0;
-    auto saveAs = [&] (InputKind kind, const juce::MemoryBlock& b)
-    {
-        juce::MemoryBlock input (&kind, 1);
-        input.append (b.getData(), b.getSize());
-        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
-    };
+    fuzz_support::SeedWriter seeds (folder);
+    auto saveAs = [&seeds] (InputKind kind, const juce::MemoryBlock& b) { seeds.save (kind, b); };
     auto save = [&] (const juce::MemoryBlock& b) { saveAs (wholeArchive, b); };
 
     // An archive taken apart, to be stored again uncompressed so mutations reach the XML.
@@ -197,40 +273,42 @@ int fuzz_support::writeSeeds (const juce::File& folder)
         saveAs (stateXmlText, stateXmlOf (host));
     }
 
-    juce::WavAudioFormat wav;
-    juce::AiffAudioFormat aiff;
-    juce::FlacAudioFormat flac;
-    juce::OggVorbisAudioFormat ogg;
-    saveAs (slotFile, encodeFile (wav, 64, 1, 16));
-    saveAs (slotFile, encodeFile (wav, 48, 2, 24));
-    saveAs (slotFile, encodeFile (aiff, 64, 1, 16));
-    saveAs (slotFile, encodeFile (flac, 96, 1, 16));
-    saveAs (slotFile, encodeFile (ogg, 256, 1, 16));
-    return count;
+    for (const auto& file : fuzz_support::smallFileOfEachFormat())
+        saveAs (slotFile, file);
+    return seeds.count();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    MorvexAudioProcessor p;
-    prepareBaseline (p);
-    const Snapshot before (p);
+    static Baseline baseline;
+    auto& p = baseline.processor;
 
+    if (size > 0 && data[0] % 3 == slotFile && fuzz_support::claimsFarMoreThanItHolds ({ data + 1, size - 1 }))
+        return -1;
     const auto blob = blobFromInput (data, size);
     juce::MemoryInputStream in (blob, false);
     if (! p.readStateArchive (in, true))
     {
-        check (Snapshot (p) == before, "a refused archive changed the instrument");
+        check (Snapshot (p) == *baseline.snapshot, "a refused archive changed the instrument");
         return 0;
     }
 
-    checkAcceptedState (p, before);
+    checkAcceptedState (p, *baseline.snapshot);
 
     // Whatever was accepted must survive being written and read again (into a processor kept
     // for that, since only the result matters there).
-    juce::MemoryBlock again;
-    p.getStateInformation (again);
-    static MorvexAudioProcessor q;
-    juce::MemoryInputStream in2 (again, false);
-    check (q.readStateArchive (in2, true), "a rewritten accepted state was refused");
+    static fuzz_support::CheckedStates checked;
+    const auto accepted = digestOf (Snapshot (p));
+    if (! checked.contains (accepted))
+    {
+        juce::MemoryBlock again;
+        p.getStateInformation (again);
+        static MorvexAudioProcessor q;
+        juce::MemoryInputStream in2 (again, false);
+        check (q.readStateArchive (in2, true), "a rewritten accepted state was refused");
+        checked.add (accepted);
+    }
+
+    baseline.restore();
     return 0;
 }

@@ -5,7 +5,10 @@
 // accepted one fills it with whole frames of the clamped cycle size, every sample finite,
 // within -1 .. 1 and on the 16-bit grid, and the slot keeps the file's bytes.
 //
-// The first byte of an input picks the requested cycle size; the rest is the file.
+// The first byte of an input picks the requested cycle size; the rest is the file. One slot
+// serves the whole run and is put back to the baseline table after an accepted file. Files
+// whose header claims far more samples than they hold are skipped (see
+// claimsFarMoreThanItHolds).
 //
 // With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment the binary writes small files of
 // every basic format into that folder and exits, so the corpus starts from real files.
@@ -17,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -24,34 +28,65 @@ using fuzz_support::check;
 
 constexpr std::array<int, 8> cycleSizes { 0, 16, 17, 32, 64, 100, 256, 2048 };
 
-void loadBaseline (WavetableSlot& slot)
+// The table every input is loaded over, and a copy of it to put back after an accepted
+// input (decoding it again for every input would cost more than most inputs do).
+struct Baseline
 {
-    static const auto bytes = []
+    Baseline()
     {
         juce::WavAudioFormat wav;
-        return fuzz_support::encodeFile (wav, 128, 1, 16);
-    }();
-    check (loadWavetableMemory (slot, bytes, "base.wav", 64), "the baseline table did not load");
-}
+        const auto bytes = fuzz_support::encodeFile (wav, 128, 1, 16);
+        check (loadWavetableMemory (slot, bytes, "base.wav", 64), "the baseline table did not load");
+        frames = slot.frames;
+        fileData = slot.fileData;
+        fileName = slot.fileName;
+        displayName = slot.displayName;
+        cycleSize = slot.cycleSize;
+    }
 
+    bool unchanged() const
+    {
+        return slot.loaded && slot.frames == frames && slot.fileData == fileData && slot.fileName == fileName
+               && slot.displayName == displayName && slot.cycleSize == cycleSize && slot.frameCount == (int) frames.size();
+    }
+
+    void restore()
+    {
+        slot.frames = frames;
+        slot.frameCount = (int) frames.size();
+        slot.cycleSize = cycleSize;
+        slot.fileData = fileData;
+        slot.fileName = fileName;
+        slot.displayName = displayName;
+        slot.fullPath = {};
+        check (unchanged(), "the slot did not return to the baseline");
+    }
+
+    WavetableSlot slot;
+    std::vector<std::vector<float>> frames;
+    juce::MemoryBlock fileData;
+    juce::String fileName, displayName;
+    int cycleSize = 0;
+};
+
+// For v within -1 .. 1. Rounds by truncation (inlined, unlike std::round) since every sample
+// of a large table passes here.
 bool onSixteenBitGrid (float v)
 {
     const double steps = (double) v * 32767.0;
-    return std::abs (steps - std::round (steps)) < 1.0e-3;
+    const double nearest = (double) (int) (steps + (steps >= 0.0 ? 0.5 : -0.5));
+    return std::abs (steps - nearest) < 1.0e-3;
 }
 
 } // namespace
 
 int fuzz_support::writeSeeds (const juce::File& folder)
 {
-    int count = 0;
-    auto save = [&] (std::uint8_t cycleIndex, const juce::MemoryBlock& file)
+    fuzz_support::SeedWriter seeds (folder);
+    auto save = [&seeds] (std::uint8_t cycleIndex, const juce::MemoryBlock& file)
     {
-        if (file.isEmpty())
-            return;
-        juce::MemoryBlock input (&cycleIndex, 1);
-        input.append (file.getData(), file.getSize());
-        folder.getChildFile ("seed" + juce::String (count++)).replaceWithData (input.getData(), input.getSize());
+        if (! file.isEmpty())
+            seeds.save (cycleIndex, file);
     };
 
     juce::WavAudioFormat wav;
@@ -83,7 +118,7 @@ int fuzz_support::writeSeeds (const juce::File& folder)
     save (1, fuzz_support::encodeFile (flac, 96, 1, 16));
     save (4, fuzz_support::encodeFile (flac, 300, 2, 24, 3));
     save (6, fuzz_support::encodeFile (ogg, 512, 1, 16));
-    return count;
+    return seeds.count();
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -92,18 +127,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     const int requestedCycle = cycleSizes[data[0] % cycleSizes.size()];
     const juce::MemoryBlock file (data + 1, size - 1);
+    if (fuzz_support::claimsFarMoreThanItHolds (file))
+        return -1;
 
-    WavetableSlot slot;
-    loadBaseline (slot);
-    const auto framesBefore = slot.frames;
-    const auto bytesBefore = slot.fileData;
-    const auto nameBefore = slot.fileName;
+    static Baseline baseline;
+    auto& slot = baseline.slot;
 
     if (! loadWavetableMemory (slot, file, "fuzz.wav", requestedCycle))
     {
-        check (slot.loaded && slot.frames == framesBefore && slot.fileData == bytesBefore
-                   && slot.fileName == nameBefore && slot.frameCount == (int) framesBefore.size(),
-               "a refused file changed the slot");
+        check (baseline.unchanged(), "a refused file changed the slot");
         return 0;
     }
 
@@ -121,5 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             check (std::isfinite (v) && v >= -1.0f && v <= 1.0f && onSixteenBitGrid (v),
                    "a sample is not finite, within -1 .. 1 and on the 16-bit grid");
     }
+    baseline.restore();
     return 0;
 }
