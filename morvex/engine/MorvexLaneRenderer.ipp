@@ -358,7 +358,7 @@ void filterLanes (FilterStage (&stages)[2], Floats (&x)[4], Ints sounding)
     }
 }
 
-// wtSmooth's fades over the cycle's edges, then bitCrush's steps (FramePairReader::smoothEdges
+// wtSmooth's fades over the cycle's edges, then bitCrush's steps (fadeCycleEdges
 // and reduceWithLevels).
 Floats finishRead (Floats result, Doubles phase, Floats smooth, Floats levels)
 {

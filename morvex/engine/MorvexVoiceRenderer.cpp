@@ -122,20 +122,6 @@ struct FramePairReader
         return result;
     }
 
-    // wtSmooth fades the read in and out over the first and last 15 % x smooth of the cycle.
-    static float smoothEdges (float result, double phase, float smooth)
-    {
-        if (smooth > 0.001f)
-        {
-            const float w = 0.15f * smooth;
-            if (phase < w)
-                result *= (float) phase / w;
-            else if (phase > 1.0 - w)
-                result *= (float) (1.0 - phase) / w;
-        }
-        return result;
-    }
-
     const float* f0;
     const float* f1;
     float t;
@@ -547,7 +533,7 @@ FloatLanes MorvexAudioProcessor::readOscillators (const SoundRenderConstants& c,
 {
     const auto finish = [&c] (float read, double phase, float smooth)
     {
-        return plain ? read : reduceWithLevels (FramePairReader::smoothEdges (read, phase, smooth), c.bitLevels);
+        return plain ? read : reduceWithLevels (fadeCycleEdges (read, phase, smooth), c.bitLevels);
     };
 
     float aL = 0.0f, aR = 0.0f, bL = 0.0f, bR = 0.0f;
