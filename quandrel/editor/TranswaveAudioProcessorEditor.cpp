@@ -221,6 +221,9 @@ TranswaveAudioProcessorEditor::TranswaveAudioProcessorEditor (TranswaveAudioProc
     setLookAndFeel (&customLook);
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    // Resizing by the corner or by a host keeps the design's proportions.
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio ((double) designWidth / (double) designHeight);
     setSize (processor.getGuiWidth(), processor.getGuiHeight());
 
     // The sections table in the order the titles are set up: TRANSWAVE ENVELOPE before MISC.

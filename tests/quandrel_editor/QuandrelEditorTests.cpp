@@ -184,8 +184,8 @@ TEST_F (QuandrelEditorTest, OpensAtTheRememberedWidthWithTheDesignHeight)
     EXPECT_EQ (constrainer->getMinimumHeight(), 402);
     EXPECT_EQ (constrainer->getMaximumWidth(), 2380);
     EXPECT_EQ (constrainer->getMaximumHeight(), 1608);
-    // Width and height scale separately: no aspect is imposed on the host.
-    EXPECT_EQ (constrainer->getFixedAspectRatio(), 0.0);
+    // Resizing keeps the design's proportions, 1190 x 804.
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1190.0 / 804.0);
     EXPECT_NE (dynamic_cast<QuandrelLookAndFeel*> (&editor->getLookAndFeel()), nullptr);
 }
 

@@ -52,12 +52,13 @@ TEST (QuandrelVst3Editor, OpensInsideTheFrameworksVst3HostingAndFollowsTheHostsS
         EXPECT_TRUE (waitUntil ([&] { return editor->getWidth() == 800 && editor->getHeight() == 541; }))
             << editor->getWidth() << " x " << editor->getHeight();
 
-        // The host resizes the window: the plug-in takes the size and writes the width back.
-        editor->setSize (1000, 700);
+        // The host resizes the window: the plug-in keeps the design's proportions at the new
+        // width and writes the width back.
+        editor->setBoundsConstrained ({ 0, 0, 1000, 700 });
         EXPECT_TRUE (waitUntil ([&] { return std::abs (widthOf (*guiWidth) - 1000.0f) < 0.5f; })) << widthOf (*guiWidth);
         pumpMessages (200);
         EXPECT_EQ (editor->getWidth(), 1000);
-        EXPECT_EQ (editor->getHeight(), 700);
+        EXPECT_EQ (editor->getHeight(), 676);
     }
     pumpMessages (100);
 }
