@@ -1,9 +1,11 @@
-// The controls the Quandrel window binds itself: the 50 ms refresh of the window size, the
-// Cycle fields and the preset name; the Cycle fields; the four toggles; the Smooth knobs.
+// The controls the Quandrel window binds itself: the 50 ms refresh (window size, Cycle fields,
+// preset name, toggles), the Cycle fields, the four toggles and the Smooth knobs.
 
 #include "TranswaveAudioProcessorEditor.h"
 
 #include "TranswaveAudioProcessor.h"
+
+#include <utility>
 
 namespace
 {
@@ -30,6 +32,16 @@ void TranswaveAudioProcessorEditor::timerCallback()
     const auto name = processor.presetName;
     if (name.isNotEmpty() && name != presetLabel.getText())
         presetLabel.setText (name, juce::dontSendNotification);
+
+    // The toggles follow their parameters when a preset, a state or the host changes them.
+    const std::pair<juce::TextButton*, const char*> toggles[] = {
+        { &interpButton, "frameInterp" }, { &perVoiceFilterButton, "filterPerVoice" },
+        { &velToFrameButton, "velToFrame" }, { &evoCarryButton, "evoPhaseCarry" },
+    };
+    for (const auto& [button, parameterID] : toggles)
+        if (const auto* raw = processor.apvts.getRawParameterValue (parameterID))
+            if (button->getToggleState() != (raw->load() > 0.5f))
+                button->setToggleState (raw->load() > 0.5f, juce::dontSendNotification);
 }
 
 juce::TextEditor& TranswaveAudioProcessorEditor::cycleEditor (int slot)

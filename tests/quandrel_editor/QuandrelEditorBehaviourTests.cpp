@@ -150,7 +150,7 @@ TEST_F (QuandrelEditorFocus, CycleFieldsRevertSetAndClampTheCycleSize)
     EXPECT_EQ (editor->cycleEditorB.getText(), "55");
 }
 
-TEST_F (QuandrelEditorBehaviour, TogglesWriteTheirParametersOnEveryClick)
+TEST_F (QuandrelEditorBehaviour, TogglesWriteTheirParametersAndFollowThem)
 {
     const struct { juce::TextButton* button; const char* parameterId; } toggles[] = {
         { &editor->interpButton, "frameInterp" }, { &editor->perVoiceFilterButton, "filterPerVoice" },
@@ -167,15 +167,18 @@ TEST_F (QuandrelEditorBehaviour, TogglesWriteTheirParametersOnEveryClick)
         EXPECT_EQ (raw (t.parameterId), initially ? 1.0f : 0.0f);
     }
 
-    // A change elsewhere leaves the button as it is; the next click writes the button's state.
-    const bool shown = editor->interpButton.getToggleState();
-    setFromHost ("frameInterp", shown ? 0.0f : 1.0f);
-    pumpMessages (120);
-    EXPECT_EQ (editor->interpButton.getToggleState(), shown);
-    click (editor->interpButton);
-    EXPECT_EQ (raw ("frameInterp"), shown ? 0.0f : 1.0f);
-    click (editor->interpButton);
-    EXPECT_EQ (raw ("frameInterp"), shown ? 1.0f : 0.0f);
+    // A change elsewhere (host, preset, state) shows on the button within a tick, and the next
+    // click flips what the button then shows.
+    for (const auto& t : toggles)
+    {
+        SCOPED_TRACE (t.parameterId);
+        const bool shown = t.button->getToggleState();
+        setFromHost (t.parameterId, shown ? 0.0f : 1.0f);
+        pumpMessages (120);
+        EXPECT_EQ (t.button->getToggleState(), ! shown);
+        click (*t.button);
+        EXPECT_EQ (raw (t.parameterId), shown ? 1.0f : 0.0f);
+    }
 }
 
 TEST_F (QuandrelEditorBehaviour, PresetLabelFollowsAPresetNameThatIsSet)
