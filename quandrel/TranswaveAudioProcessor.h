@@ -306,7 +306,7 @@ private:
     };
 
     // Samples a voice renders at a stretch before the block sums them.
-    static constexpr int runLength = 128;
+    static constexpr int runLength = 512;
 
     // One run of a voice's stepped values and sine LFOs, sample by sample, and the block's sums.
     struct RunScratch
