@@ -8,6 +8,8 @@
 #include "MorvexAudioProcessor.h"
 #include "MorvexAudioProcessorEditor.h"
 
+#include "BenchSupport.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,14 +48,7 @@ juce::MemoryBlock makeWavetable()
                                                          + 0.1 * (1.0 - t) * std::sin (7.0 * phase)));
         }
 
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), 44100.0, 1, 16, {}, 0));
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-    return bytes;
+    return bench::encodeWav (buffer);
 }
 
 // Every child draws again at the next paint, and so does the window's own background.

@@ -6,6 +6,8 @@
 #include "TranswaveAudioProcessor.h"
 #include "TranswaveAudioProcessorEditor.h"
 
+#include "BenchSupport.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <X11/Xlib.h>
@@ -30,14 +32,7 @@ juce::MemoryBlock sineFrames (int frames, int cycle)
         const double phase = (double) (i % cycle) / cycle;
         buffer.setSample (0, i, (float) (std::sin (6.283185307 * phase * (1 + frame % 4)) * 0.8));
     }
-    juce::MemoryBlock bytes;
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::MemoryOutputStream (bytes, false), 44100.0, 1, 16, {}, 0));
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
-    return bytes;
+    return bench::encodeWav (buffer);
 }
 
 double processCpuSeconds()
