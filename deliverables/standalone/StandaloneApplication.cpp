@@ -89,6 +89,10 @@ public:
 
     void initialise (const juce::String&) override
     {
+        // Taken first, so a signal that arrives while the window and the audio device start is
+        // handled as a quit once the message loop runs, never by the default action.
+        quitSignals = std::make_unique<standalone::QuitSignals> ([this] { systemRequestedQuit(); });
+
         auto* settings = appProperties.getUserSettings();
         mainWindow = std::make_unique<InstrumentWindow> (getApplicationName(), settings);
 
@@ -101,8 +105,6 @@ public:
                             + standalone::missingAudioDeviceAdvice ("under Options > Audio/MIDI Settings");
             std::fprintf (stderr, "%s\n", line.toRawUTF8());
         }
-
-        quitSignals = std::make_unique<standalone::QuitSignals> ([this] { systemRequestedQuit(); });
 
         mainWindow->setVisible (true);
     }
