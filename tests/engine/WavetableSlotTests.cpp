@@ -434,6 +434,15 @@ TEST (WavetableDecode, RefusesFilesLargerThanTheLimit)
     padded.setSize ((size_t) maxWavetableFileBytes);
     EXPECT_TRUE (loadWavetableMemory (slot, padded, "big.wav", 1000));
     EXPECT_EQ (slot.frameCount, 1);
+
+    // A device that reports no length and never ends is read to the limit, then refused.
+    const juce::File endless ("/dev/zero");
+    if (endless.existsAsFile())
+    {
+        const SlotSnapshot loaded (slot);
+        EXPECT_FALSE (loadWavetableFile (slot, endless, 16));
+        loaded.expectSame (slot);
+    }
 }
 
 TEST (WavetableDecode, ReadersSeeNoMetadata)

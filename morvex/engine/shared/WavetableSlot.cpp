@@ -273,9 +273,20 @@ std::unique_ptr<juce::AudioFormatReader> createWavetableReader (juce::AudioForma
 
 bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSize)
 {
-    juce::MemoryBlock data;
-    if (! file.existsAsFile() || file.getSize() > maxWavetableFileBytes || ! file.loadFileAsData (data))
+    if (! file.existsAsFile() || file.getSize() > maxWavetableFileBytes)
         return false;
+
+    // Read within the limit even when the length is unknown: a device reports 0 and may
+    // never end (/dev/zero).
+    juce::MemoryBlock data;
+    {
+        juce::FileInputStream in (file);
+        if (in.failedToOpen())
+            return false;
+        const auto read = in.readIntoMemoryBlock (data, (ssize_t) maxWavetableFileBytes + 1);
+        if ((juce::int64) read > maxWavetableFileBytes || (juce::int64) read != (juce::int64) data.getSize())
+            return false;
+    }
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
