@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -541,6 +542,37 @@ TEST (WavetableNames, FileNameIsTheLastPathComponentAndDisplayDropsTheExtension)
         ASSERT_TRUE (loadWavetableMemory (slot, floatWav (stepSamples (32)), c.given, 16));
         EXPECT_EQ (slot.fileName, juce::String (c.fileName));
         EXPECT_EQ (slot.displayName, juce::String (c.display));
+    }
+}
+
+TEST (WavetableNames, NamesAreKeptInTheShortestUtf8Form)
+{
+    // Names come as raw bytes (from an archive's entries or the file system); a longer form
+    // than the shortest would make the framework's ZIP writer break the archive.
+    struct Case { std::string given; const char* shortest; };
+    const Case cases[] = {
+        { "pad.wav", "pad.wav" },
+        { "caf\xc3\xa9.wav", "caf\xc3\xa9.wav" },   // already shortest: kept as it is
+        { "\xc1\x8f" "boe.wav", "Oboe.wav" },       // two bytes for "O"
+        { "\xe0\x81\x81.wav", "A.wav" },            // three bytes for "A"
+        { "dir/\xc1\x8f" "boe.wav", "Oboe.wav" },   // and the folder is cut after
+        { "a\x80" "b.wav", "ab.wav" },               // a stray continuation byte reads as nothing
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shortest);
+        const auto given = juce::String::fromUTF8 (c.given.data(), (int) c.given.size());
+        ASSERT_EQ (std::strlen (given.toRawUTF8()), c.given.size()); // the bytes as they came
+
+        const auto name = wavetableFileName (given);
+        EXPECT_EQ (name, juce::String::fromUTF8 (c.shortest));
+        const auto* raw = name.toRawUTF8();
+        EXPECT_EQ (juce::CharPointer_UTF8::getBytesRequiredFor (juce::CharPointer_UTF8 (raw)), std::strlen (raw));
+        EXPECT_EQ (shortestUtf8 (name), name);
+
+        WavetableSlot slot;
+        ASSERT_TRUE (loadWavetableMemory (slot, floatWav (stepSamples (32)), given, 16));
+        EXPECT_EQ (slot.fileName, name);
     }
 }
 

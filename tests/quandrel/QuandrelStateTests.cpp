@@ -335,6 +335,28 @@ TEST_F (QuandrelStateTarget, SlotEntriesNeedTheirPrefixAndGiveOnlyTheirLastNameC
     }
 }
 
+TEST_F (QuandrelStateTarget, ANameInALongerUtf8FormIsWrittenInItsShortestAndReadsAgain)
+{
+    // "\xc1\x8f" is a two-byte form of "O". The framework's ZIP writer stores a name's byte
+    // length but writes the bytes of its characters, so a slot named so wrote an archive
+    // whose entries no longer read.
+    auto entries = sourceEntries();
+    auto* a = findEntry (entries, "A/other.wav");
+    ASSERT_NE (a, nullptr);
+    a->name = "A/XXboe.wav";
+    auto archive = zipOf (entries);
+    ASSERT_EQ (replaceBytes (archive, "A/XXboe.wav", "A/\xc1\x8f" "boe.wav"), 2);
+    restore (target, archive);
+    EXPECT_EQ (target.getSlotName (0), "Oboe");
+
+    const auto written = hostState (target);
+    EXPECT_EQ (entryNames (entriesOf (written)), juce::StringArray ({ "state.xml", "A/Oboe.wav", "B/keep2.wav" }));
+    TranswaveAudioProcessor again;
+    restore (again, written);
+    for (int n = 0; n < TranswaveAudioProcessor::numSlots; ++n)
+        EXPECT_TRUE (slotCopy (again, n) == slotCopy (target, n)) << "slot " << n;
+}
+
 TEST_F (QuandrelStateTarget, ValuesFromAStateAreClampedIntoTheirRanges)
 {
     auto entries = sourceEntries();

@@ -284,6 +284,28 @@ TEST (StateArchive, EntryNamesAreNamesNotPaths)
         EXPECT_FALSE (target.isSlotLoaded (n));
 }
 
+TEST (StateArchive, ANameInALongerUtf8FormIsWrittenInItsShortestAndReadsAgain)
+{
+    // "\xc1\x8f" is a two-byte form of "O". The framework's ZIP writer stores a name's byte
+    // length but writes the bytes of its characters, so a slot named so wrote an archive
+    // whose entries no longer read.
+    MorvexAudioProcessor source;
+    ASSERT_TRUE (source.loadSlotFromMemory (wavetableFile (2048, 4), "XXboe.wav", 1024, 2));
+    ASSERT_TRUE (source.loadSlotFromMemory (wavetableFile (2048, 5), "after.wav", 512, 3));
+    auto archive = hostState (source);
+    ASSERT_GE (testing_support::replaceBytes (archive, "S2/XXboe.wav", "S2/\xc1\x8f" "boe.wav"), 2);
+    MorvexAudioProcessor target;
+    ASSERT_TRUE (readArchive (target, archive));
+    EXPECT_EQ (slotCopy (target, 2).fileName, "Oboe.wav");
+
+    const auto written = hostState (target);
+    MorvexAudioProcessor again;
+    ASSERT_TRUE (readArchive (again, written));
+    for (int n = 0; n < MorvexAudioProcessor::numSlots; ++n)
+        EXPECT_TRUE (slotCopy (again, n) == slotCopy (target, n)) << "slot " << n;
+    EXPECT_TRUE (slotCopy (again, 3).fileData == wavetableFile (2048, 5));
+}
+
 TEST (StateArchive, SlotCycleAttribute)
 {
     struct Case { const char* attribute; int cycle; int frames; };

@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +46,23 @@ inline juce::MemoryBlock zipOf (const Entries& entries, int compressionLevel = 9
         builder.writeToStream (out, nullptr);
     }
     return block;
+}
+
+// Replaces every run of `from` in an archive's bytes by `to`, of the same length (an entry's
+// name in both of its headers, which the framework's writer could not write); the count.
+inline int replaceBytes (juce::MemoryBlock& archive, const std::string& from, const std::string& to)
+{
+    int count = 0;
+    if (from.empty() || from.size() != to.size())
+        return count;
+    auto* bytes = static_cast<char*> (archive.getData());
+    for (size_t i = 0; i + from.size() <= archive.getSize(); ++i)
+        if (std::equal (from.begin(), from.end(), bytes + i))
+        {
+            std::copy (to.begin(), to.end(), bytes + i);
+            ++count;
+        }
+    return count;
 }
 
 inline Entry* findEntry (Entries& entries, const juce::String& name)

@@ -71,8 +71,8 @@ bool isValidUtf8 (const juce::String& s);
 // names no file.
 juce::String slotEntryFileName (const juce::String& entryName, const juce::String& prefix);
 
-// The name a slot's file is stored under: the last component of `name`, or `fallback` when
-// that is empty or names a folder ("." or "..").
+// The name a slot's file is stored under: the last component of `name` (see
+// wavetableFileName), or `fallback` when that is empty or names a folder ("." or "..").
 juce::String archiveFileName (const juce::String& name, const juce::String& fallback);
 
 // A parameter-state tree rebuilt from the parameter XML of a state: only "PARAM" children

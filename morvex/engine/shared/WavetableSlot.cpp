@@ -76,10 +76,29 @@ SlotRecord takeSlotRecord (WavetableSlot& slot)
     return { true, slot.fileName, slot.cycleSize, slot.fileData };
 }
 
+juce::String shortestUtf8 (const juce::String& s)
+{
+    const auto* raw = s.toRawUTF8();
+    if (juce::CharPointer_UTF8::getBytesRequiredFor (juce::CharPointer_UTF8 (raw)) == std::strlen (raw))
+        return s;
+
+    // Read one character at a time: the framework's own conversions overrun their buffers on
+    // such a string.
+    juce::String rebuilt;
+    for (juce::CharPointer_UTF8 p (raw); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c > 0 && c <= 0x10ffff)
+            rebuilt += juce::String::charToString (c);
+    }
+    return rebuilt;
+}
+
 juce::String wavetableFileName (const juce::String& pathOrName)
 {
-    const int cut = juce::jmax (pathOrName.lastIndexOfChar ('/'), pathOrName.lastIndexOfChar ('\\'));
-    return pathOrName.substring (cut + 1);
+    const auto name = shortestUtf8 (pathOrName);
+    const int cut = juce::jmax (name.lastIndexOfChar ('/'), name.lastIndexOfChar ('\\'));
+    return name.substring (cut + 1);
 }
 
 juce::String wavetableDisplayName (const juce::String& fileName)

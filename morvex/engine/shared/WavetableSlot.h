@@ -114,7 +114,14 @@ inline float fadeCycleEdges (float result, double phase, float smooth)
 // readFrameSample without interpolation or smoothing, inside the slot's lock.
 float readSlotSampleLocked (WavetableSlot& slot, float framePosition, double phase);
 
-// The last component of a path or name, split at '/' and '\\'.
+// `s` with every character in its shortest UTF-8 form, leaving out characters UTF-8 cannot
+// hold. The framework's ZIP writer stores the length of a name's bytes but writes the bytes of
+// its characters, so a longer form ("\xc1\x8f" for "O", which entry and file names may hold)
+// would break the archive.
+juce::String shortestUtf8 (const juce::String& s);
+
+// The last component of a path or name, split at '/' and '\\', in the shortest UTF-8 form
+// (a slot's name goes into archives).
 juce::String wavetableFileName (const juce::String& pathOrName);
 
 // A file name without its extension: "pad.wav" -> "pad", "my.pad.wav" -> "my.pad";
