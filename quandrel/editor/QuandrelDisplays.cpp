@@ -108,32 +108,15 @@ void paintQuandrelWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
     const auto font = QuandrelLookAndFeel::plainFont;
     const bool active = d.isActive();
 
-    auto& s = d.getSlotRecord();
-    juce::String name;
-    bool loaded;
-    int frameCount, cycleSize;
-    {
-        const juce::ScopedLock sl (s.lock);
-        loaded = s.loaded;
-        name = s.displayName;
-        frameCount = s.frameCount;
-        cycleSize = s.cycleSize;
-    }
-
-    // The frame at the scan position, one read per pixel column.
+    // What the painting shows, read in one entry of the slot's lock just before it.
+    const auto& shown = d.getShownSnapshot();
+    const bool loaded = shown.loaded;
+    const auto& name = shown.name;
+    const int frameCount = shown.frameCount;
+    const int cycleSize = shown.cycleSize;
+    static const std::vector<float> noSamples;
     const int columns = (int) w;
-    std::vector<float> samples;
-    if (! d.hover && loaded && frameCount > 0 && columns >= 2)
-    {
-        const float framePosition = (float) (frameCount - 1) * d.getFramePosition();
-        const double lastColumn = (double) (columns - 1);
-        samples.resize ((size_t) columns);
-        for (int x = 0; x < columns; ++x)
-        {
-            const juce::ScopedLock sl (s.lock);
-            samples[(size_t) x] = readFrameSample (s, framePosition, (double) x / lastColumn, false, 0.0f);
-        }
-    }
+    const auto& samples = ! d.hover && loaded && frameCount > 0 && columns >= 2 ? shown.samples : noSamples;
 
     const auto key = juce::String (active ? "A" : "a") + (d.hover ? "H" : "h") + (loaded ? "L" : "l") + d.title + "|"
                      + name + "|" + juce::String (frameCount) + "|" + juce::String (cycleSize) + "|" + bitsKey (samples);
@@ -186,16 +169,7 @@ void paintQuandrelWavetableDisplay (WavetableDisplay& d, juce::Graphics& g)
 
         if (samples.empty())
             return;
-        juce::Path wave;
-        wave.preallocateSpace (3 * columns + 3);
-        for (int x = 0; x < columns; ++x)
-        {
-            const juce::Point<float> point ((float) x, h / 2.0f - 0.38f * h * samples[(size_t) x]);
-            if (x == 0)
-                wave.startNewSubPath (point);
-            else
-                wave.lineTo (point);
-        }
+        const auto& wave = d.waveformPath (shown, 0.38f);
         if (active)
             lg.setGradientFill (juce::ColourGradient (pink, 0.0f, 0.0f, cyan, w, h, false));
         else
@@ -217,13 +191,14 @@ void paintQuandrelCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
     const auto top = (float) Editor::plotTop;
 
     const bool plotted = plotWidth > 0 && plotHeight > 0;
-    const bool stepped = plotted && e.isStepped();
+    const auto& shown = e.getShownSnapshot();
+    const bool stepped = plotted && shown.stepped;
     std::vector<float> points;
-    for (int i = 0; plotted && i < Editor::numPoints; ++i)
-        points.push_back (e.pointValue (i));
+    if (plotted)
+        points.assign (shown.points.begin(), shown.points.end());
 
     // Everything but the playhead and the axis labels over it.
-    const auto key = e.title + (stepped ? "|S|" : "|s|") + juce::String (e.draggedPoint) + "|" + bitsKey (points);
+    const auto key = e.title + (stepped ? "|S|" : "|s|") + juce::String (shown.draggedPoint) + "|" + bitsKey (points);
     drawCachedLayer (e, g, key, [&] (juce::Graphics& lg)
     {
         fillPanelBackground (lg, w, h);
@@ -248,19 +223,19 @@ void paintQuandrelCurveEditor (EvoCurveEditor& e, juce::Graphics& g)
             return;
 
         lg.setGradientFill (juce::ColourGradient (pink.withAlpha (0.18f), 0.0f, top, cyan.withAlpha (0.04f), 0.0f, bottom, false));
-        lg.fillPath (e.curvePath (stepped, true));
+        lg.fillPath (e.curvePath (shown, true));
 
         lg.setGradientFill (juce::ColourGradient (pink, left, top, cyan, left + (float) plotWidth, top, false));
-        lg.strokePath (e.curvePath (stepped, false),
+        lg.strokePath (e.curvePath (shown, false),
                        juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
         for (int i = 0; i < Editor::numPoints; ++i)
         {
             const float x = e.xForPoint (i);
             const float y = e.yForValue (points[(size_t) i]);
-            lg.setColour (i == e.draggedPoint ? pink : juce::Colours::white.withAlpha (0.55f));
+            lg.setColour (i == shown.draggedPoint ? pink : juce::Colours::white.withAlpha (0.55f));
             lg.fillEllipse (x - 3.5f, y - 3.5f, 7.0f, 7.0f);
-            if (i == e.draggedPoint)
+            if (i == shown.draggedPoint)
             {
                 lg.setColour (pink.withAlpha (0.6f));
                 lg.drawEllipse (x - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.5f);
