@@ -16,6 +16,7 @@
 // the R runs: the render's own longest block, with stalls that do not come back at the same
 // block left out (the saves run in every repeat; their waits show in the first figures).
 
+#include "BenchSupport.h"
 #include "MorvexAudioProcessor.h"
 #include "TranswaveAudioProcessor.h"
 
@@ -137,12 +138,7 @@ juce::MemoryBlock largeWavetable (double megabytes)
         for (int j = 0; j < cycle; ++j)
             out[f * cycle + j] = 0.6f * sine[(size_t) ((j * harmonic) % cycle)] + 0.05f * (random.nextFloat() - 0.5f);
     }
-    juce::MemoryBlock block;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (block, false), rate, 1, 16, {}, 0));
-    writer->writeFromAudioSampleBuffer (audio, 0, samples);
-    writer.reset();
-    return block;
+    return bench::encodeWav (audio);
 }
 
 juce::MemoryBlock smallWavetable()
@@ -150,12 +146,7 @@ juce::MemoryBlock smallWavetable()
     juce::AudioBuffer<float> audio (1, cycle * 8);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         audio.setSample (0, i, (float) std::sin (2.0 * juce::MathConstants<double>::pi * (1 + i / cycle) * (i % cycle) / cycle));
-    juce::MemoryBlock block;
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::MemoryOutputStream (block, false), rate, 1, 16, {}, 0));
-    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    writer.reset();
-    return block;
+    return bench::encodeWav (audio);
 }
 
 // Gives the calling thread a real-time priority, as a host gives its audio thread, so that

@@ -36,23 +36,15 @@ bool isRegularFile (const juce::File& file)
     return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
 }
 
-// What the archive keeps of one slot; the bytes are the slot's own, shared.
-struct SlotArchiveCopy
-{
-    bool loaded = false;
-    juce::String fileName;
-    int cycleSize = defaultCycleSize;
-    WavetableFileBytes bytes;
-};
-
 // The one place that takes a slot's file bytes: a reference, inside the slot's lock; they are
-// read after it is released.
-SlotArchiveCopy copyForArchive (WavetableSlot& slot, int index)
+// read after it is released. An empty slot is written with the default cycle size.
+SlotRecord copyForArchive (WavetableSlot& slot, int index)
 {
-    const auto record = takeSlotRecord (slot);
+    auto record = takeSlotRecord (slot);
     if (! record.loaded)
-        return {};
-    return { true, archiveFileName (record.fileName, fallbackNames[index]), record.cycleSize, record.bytes };
+        return { false, {}, defaultCycleSize, {} };
+    record.fileName = archiveFileName (record.fileName, fallbackNames[index]);
+    return record;
 }
 } // namespace
 
@@ -75,7 +67,7 @@ std::unique_ptr<juce::XmlElement> TranswaveAudioProcessor::createStateXml (const
 
 void TranswaveAudioProcessor::writeStateArchive (juce::MemoryBlock& dest, bool hostState)
 {
-    std::array<SlotArchiveCopy, numSlots> copies;
+    std::array<SlotRecord, numSlots> copies;
     for (int n = 0; n < numSlots; ++n)
         copies[(size_t) n] = copyForArchive (slots[(size_t) n], n);
 

@@ -217,13 +217,14 @@ void MorvexAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
                 storeSoundFromParameters (editSound.load());
             refreshSoundLayers (sounds);
             audioSounds = sounds;
+            guardSounds (audioSounds);
         }
         else
         {
+            // Last block's copy, already guarded; the layer values come guarded.
             refreshSoundLayers (audioSounds);
         }
     }
-    guardSounds (audioSounds);
 
     for (int k = 0; k < numSounds; ++k)
     {

@@ -303,7 +303,7 @@ bool loadWavetableFile (WavetableSlot& slot, const juce::File& file, int cycleSi
         if (in.failedToOpen())
             return false;
         const auto read = in.readIntoMemoryBlock (data, (ssize_t) maxWavetableFileBytes + 1);
-        if ((juce::int64) read > maxWavetableFileBytes || (juce::int64) read != (juce::int64) data.getSize())
+        if ((juce::int64) read > maxWavetableFileBytes)
             return false;
     }
 
