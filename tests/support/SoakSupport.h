@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace testing_support
@@ -174,6 +175,26 @@ struct SoakReport
     std::size_t blocks = 0, badSamples = 0, allocatingBlocks = 0, restores = 0, soundingBlocks = 0;
 };
 
+// Restores a state blob as the host path does and says whether the processor took it:
+// Quandrel's restoreHostState, or Morvex's archive reader (what setStateInformation calls).
+template <typename Processor, typename = void>
+struct HasRestoreHostState : std::false_type {};
+template <typename Processor>
+struct HasRestoreHostState<Processor, std::void_t<decltype (std::declval<Processor&>().restoreHostState (nullptr, std::size_t {}))>>
+    : std::true_type {};
+
+template <typename Processor>
+bool restoreStateTaken (Processor& p, const juce::MemoryBlock& state)
+{
+    if constexpr (HasRestoreHostState<Processor>::value)
+        return p.restoreHostState (state.getData(), state.getSize());
+    else
+    {
+        juce::MemoryInputStream in (state, false);
+        return p.readStateArchive (in, true);
+    }
+}
+
 // Blocks of random MIDI for `seconds` at `rate`, each checked against +-bound and for
 // allocations, with, between blocks as the message thread would: three parameter changes,
 // `betweenBlocks` (e.g. a Sound switch), now and then a state snapshot and less often a
@@ -201,10 +222,7 @@ SoakReport soak (Processor& p, juce::Random& random, double rate, int blockSize,
         if (random.nextInt (400) == 0)
             p.getStateInformation (savedState);
         if (random.nextInt (600) == 0)
-        {
-            p.setStateInformation (savedState.getData(), (int) savedState.getSize());
-            ++report.restores;
-        }
+            report.restores += restoreStateTaken (p, savedState) ? 1 : 0;
 
         {
             AllocationGuard guard;
@@ -243,10 +261,7 @@ MessageThreadReport messageThreadRounds (Processor& p, juce::Random& random, con
         p.getStateInformation (state);
         report.saves += state.isEmpty() ? 0 : 1;
         if (round % 3 == 0)
-        {
-            p.setStateInformation (state.getData(), (int) state.getSize());
-            ++report.restores;
-        }
+            report.restores += restoreStateTaken (p, state) ? 1 : 0;
         if (round % 4 == 1)
         {
             report.presetsSaved += p.savePresetFile (preset) ? 1 : 0;

@@ -201,13 +201,6 @@ void EvoCurveEditor::resized()
     stepButton->setBounds (2 * c + 3 * d, top, c + d, bh);
 }
 
-juce::Path EvoCurveEditor::curvePath (bool stepped, bool closedArea) const
-{
-    auto snapshot = takeSnapshot();
-    snapshot.stepped = stepped;
-    return curvePath (snapshot, closedArea);
-}
-
 juce::Path EvoCurveEditor::curvePath (const Snapshot& snapshot, bool closedArea) const
 {
     const auto plotBottom = (float) getPlotBottom();

@@ -83,10 +83,6 @@ public:
     // The playhead's phase: the scan phase moved by the offset parameter when there is one,
     // wrapped into 0 .. 1.
     float playheadPhase() const;
-    // The curve through the points (stairs when stepped); closed down to the plot bottom
-    // for the area under it.
-    juce::Path curvePath (bool stepped, bool closedArea) const;
-
     // Everything a painting shows, taken at one moment.
     struct Snapshot
     {
@@ -106,7 +102,8 @@ public:
     // rest shows, so the editor never shows two moments at once; the timer then repaints the
     // whole when the curve has moved on.
     const Snapshot& getShownSnapshot() const { return shown; }
-    // The curve, and its value at a phase, as a snapshot holds it.
+    // The curve through a snapshot's points (stairs when stepped), closed down to the plot
+    // bottom for the area under it; and its value at a phase.
     juce::Path curvePath (const Snapshot&, bool closedArea) const;
     static float curveValueAt (const Snapshot&, float phase);
 
