@@ -16,6 +16,7 @@
 // With MORVEX_FUZZ_WRITE_SEEDS=<folder> in the environment the binary writes a few valid
 // inputs of each kind into that folder and exits, so the corpus starts from real states.
 
+#include "ArchiveEntries.h"
 #include "FuzzSupport.h"
 #include "MorvexAudioProcessor.h"
 #include "StateSnapshot.h"
@@ -39,6 +40,10 @@ juce::MemoryBlock encodeWav (int samples, int channels, int seed)
 }
 
 using state_testing::Snapshot;
+using testing_support::Entries;
+using testing_support::entriesOf;
+using testing_support::findEntry;
+using testing_support::textBytes;
 
 bool within (float v, const juce::NormalisableRange<float>& r) { return std::isfinite (v) && v >= r.start && v <= r.end; }
 
@@ -168,20 +173,8 @@ std::uint64_t digestOf (const Snapshot& s)
 
 enum InputKind : std::uint8_t { wholeArchive = 0, stateXmlText = 1, slotFile = 2 };
 
-juce::MemoryBlock storedArchive (const std::vector<std::pair<juce::String, juce::MemoryBlock>>& entries)
-{
-    juce::ZipFile::Builder builder;
-    for (const auto& [name, bytes] : entries)
-        builder.addEntry (new juce::MemoryInputStream (bytes, true), 0, name, {});
-    juce::MemoryBlock out;
-    {
-        juce::MemoryOutputStream os (out, false);
-        builder.writeToStream (os, nullptr);
-    }
-    return out;
-}
-
-juce::MemoryBlock textBlock (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+// Stored without compression, so mutations reach the XML and the decoders.
+juce::MemoryBlock storedArchive (const Entries& entries) { return testing_support::zipOf (entries, 0); }
 
 juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
 {
@@ -194,7 +187,7 @@ juce::MemoryBlock blobFromInput (const std::uint8_t* data, std::size_t size)
             return storedArchive ({ { "state.xml", payload } });
         case slotFile:
             return storedArchive ({ { "S0/fuzz.wav", payload },
-                                    { "state.xml", textBlock ("<MorvexState slotCycle0=\"32\"/>") } });
+                                    { "state.xml", textBytes ("<MorvexState slotCycle0=\"32\"/>") } });
         default:
             return payload;
     }
@@ -208,27 +201,11 @@ int fuzz_support::writeSeeds (const juce::File& folder)
     auto saveAs = [&seeds] (InputKind kind, const juce::MemoryBlock& b) { seeds.save (kind, b); };
     auto save = [&] (const juce::MemoryBlock& b) { saveAs (wholeArchive, b); };
 
-    // An archive taken apart, to be stored again uncompressed so mutations reach the XML.
-    auto entriesOf = [] (const juce::MemoryBlock& archive)
+    auto stateXmlBytes = [] (const juce::MemoryBlock& archive)
     {
-        juce::MemoryInputStream in (archive, false);
-        juce::ZipFile zip (in);
-        std::vector<std::pair<juce::String, juce::MemoryBlock>> entries;
-        for (int i = 0; i < zip.getNumEntries(); ++i)
-        {
-            std::unique_ptr<juce::InputStream> s (zip.createStreamForEntry (i));
-            juce::MemoryBlock bytes;
-            s->readIntoMemoryBlock (bytes);
-            entries.push_back ({ zip.getEntry (i)->filename, std::move (bytes) });
-        }
-        return entries;
-    };
-    auto stateXmlOf = [&entriesOf] (const juce::MemoryBlock& archive)
-    {
-        for (auto& [name, bytes] : entriesOf (archive))
-            if (name == "state.xml")
-                return bytes;
-        return juce::MemoryBlock();
+        auto entries = entriesOf (archive);
+        const auto* e = findEntry (entries, "state.xml");
+        return e != nullptr ? e->bytes : juce::MemoryBlock();
     };
 
     {
@@ -250,7 +227,7 @@ int fuzz_support::writeSeeds (const juce::File& folder)
         p.writeStateArchive (preset, false);
         save (host);
         save (preset);
-        save (storedArchive (entriesOf (host)));
+        save (storedArchive (entriesOf (host))); // taken apart and stored again uncompressed
     }
 
     // A small hand-made state, stored, with two slot entries.
@@ -263,14 +240,14 @@ int fuzz_support::writeSeeds (const juce::File& folder)
                              "<SOUND index=\"3\" oscAOn=\"0.0\"/></SOUNDS></MorvexState>";
     save (storedArchive ({ { "S1/a.wav", encodeWav (96, 1, 3) },
                            { "S4/b.wav", encodeWav (40, 1, 4) },
-                           { "state.xml", textBlock (xml) } }));
-    saveAs (stateXmlText, textBlock (xml));
+                           { "state.xml", textBytes (xml) } }));
+    saveAs (stateXmlText, textBytes (xml));
     {
         MorvexAudioProcessor p;
         p.setEditSound (1);
         juce::MemoryBlock host;
         p.getStateInformation (host);
-        saveAs (stateXmlText, stateXmlOf (host));
+        saveAs (stateXmlText, stateXmlBytes (host));
     }
 
     for (const auto& file : fuzz_support::smallFileOfEachFormat())
